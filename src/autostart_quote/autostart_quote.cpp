@@ -1,0 +1,72 @@
+#include "src/autostart_quote/autostart_quote.hpp"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// The characters with the Unicode White_Space property.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+std::u32string_view trim_start(std::u32string_view text) {
+  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::u32string_view trim(std::u32string_view text) {
+  text = trim_start(text);
+  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
+// Position of the first ".exe", its letters compared without regard to ASCII case only.
+std::u32string_view::size_type find_exe(std::u32string_view text) {
+  constexpr std::u32string_view exe = U".exe";
+  const auto at = std::search(text.begin(), text.end(), exe.begin(), exe.end(),
+                              [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+  return at == text.end() ? std::u32string_view::npos
+                          : static_cast<std::u32string_view::size_type>(at - text.begin());
+}
+
+std::u32string quote(std::u32string_view text) {
+  std::u32string quoted = U"\"";
+  quoted += text;
+  quoted += U'"';
+  return quoted;
+}
+
+}  // namespace
+
+std::u32string quoted_run_value(std::u32string_view value) {
+  const std::u32string_view text = trim(value);
+  if (text.empty()) return {};
+  if (text.front() == U'"') return std::u32string(text);
+  if (const auto exe = find_exe(text); exe != std::u32string_view::npos) {
+    const auto path_end = exe + 4;
+    std::u32string quoted = quote(text.substr(0, path_end));
+    if (const auto rest = trim_start(text.substr(path_end)); !rest.empty()) {
+      quoted += U' ';
+      quoted += rest;
+    }
+    return quoted;
+  }
+  if (text.find(U' ') != std::u32string_view::npos) return quote(text);
+  return std::u32string(text);
+}
+
+std::expected<void, std::string> quote_autostart_command(shellkit::platform::RunValueStore& store) {
+  const auto value = store.read();
+  if (!value) return {};
+  const std::u32string quoted = quoted_run_value(*value);
+  if (quoted == *value) return {};
+  return store.write(quoted);
+}
+
+}  // namespace korvane
