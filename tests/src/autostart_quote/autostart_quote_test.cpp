@@ -1,0 +1,85 @@
+#include "src/autostart_quote/autostart_quote.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shellkit/platform/common/utf.hpp"
+
+namespace korvane {
+namespace {
+
+struct QuoteCase {
+  std::u32string value;
+  std::u32string quoted;
+};
+
+TEST(QuotedRunValue, Table) {
+  const std::vector<QuoteCase> cases{
+      {U"C:\\Program Files\\App\\app.exe ", U"\"C:\\Program Files\\App\\app.exe\""},
+      {U"C:\\App\\app.exe", U"\"C:\\App\\app.exe\""},
+      {U"C:\\App\\app.EXE --flag", U"\"C:\\App\\app.EXE\" --flag"},
+      {U"C:\\App\\app.exe    --a  --b", U"\"C:\\App\\app.exe\" --a  --b"},
+      {U"C:\\App\\app.exe--min", U"\"C:\\App\\app.exe\" --min"},
+      {U"C:\\Tools\\run.exe.bak\\app.exe", U"\"C:\\Tools\\run.exe\" .bak\\app.exe"},
+      {U"\"C:\\Program Files\\App\\app.exe\" --min", U"\"C:\\Program Files\\App\\app.exe\" --min"},
+      {U"  \"C:\\App\\app.exe\"  ", U"\"C:\\App\\app.exe\""},
+      {U"C:\\Program Files\\App\\launcher", U"\"C:\\Program Files\\App\\launcher\""},
+      {U"C:\\App\\launcher", U"C:\\App\\launcher"},
+      {U"   ", U""},
+      {U"", U""},
+      // Every White_Space character trims, not only ASCII ones.
+      {U"\u00A0/opt/Korvane/korvane\u3000", U"/opt/Korvane/korvane"},
+      {U"\u3000C:\\App\\app.exe\u00A0\u2028--x\u0085", U"\"C:\\App\\app.exe\" --x"},
+      // Only ASCII letters fold: full-width letters are no ".exe", and a no-break space
+      // inside is no space.
+      {U"C:\\App\\app.\uFF25\uFF38\uFF25", U"C:\\App\\app.\uFF25\uFF38\uFF25"},
+      {U"C:\\App\\app.\uFF25\uFF38\uFF25 --x", U"\"C:\\App\\app.\uFF25\uFF38\uFF25 --x\""},
+      {U"C:\\My\u00A0App\\launcher", U"C:\\My\u00A0App\\launcher"},
+      {U"/opt/Korvane/korvane ", U"/opt/Korvane/korvane"},
+      {U"/opt/My App/korvane ", U"\"/opt/My App/korvane\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoted_run_value(c.value), c.quoted) << shellkit::platform::utf32_to_utf8(c.value);
+  }
+}
+
+class FakeStore : public shellkit::platform::RunValueStore {
+ public:
+  std::optional<std::u32string> value;
+  std::vector<std::u32string> writes;
+  std::optional<std::string> write_error;
+
+  std::optional<std::u32string> read() override { return value; }
+  std::expected<void, std::string> write(std::u32string_view text) override {
+    writes.emplace_back(text);
+    if (write_error) return std::unexpected(*write_error);
+    return {};
+  }
+};
+
+TEST(QuoteAutostartCommand, WritesOnlyAChangedValue) {
+  FakeStore store;
+  EXPECT_TRUE(quote_autostart_command(store));  // nothing stored
+  store.value = U"\"/opt/Korvane/korvane\"";
+  EXPECT_TRUE(quote_autostart_command(store));
+  store.value = U"";
+  EXPECT_TRUE(quote_autostart_command(store));
+  EXPECT_TRUE(store.writes.empty());
+
+  store.value = U"/opt/My App/korvane ";
+  EXPECT_TRUE(quote_autostart_command(store));
+  EXPECT_EQ(store.writes, std::vector<std::u32string>{U"\"/opt/My App/korvane\""});
+}
+
+TEST(QuoteAutostartCommand, GivesTheWriteError) {
+  FakeStore store;
+  store.value = U"C:\\App\\app.exe";
+  store.write_error = "Permission denied (os error 13)";
+  EXPECT_EQ(quote_autostart_command(store), std::unexpected(*store.write_error));
+}
+
+}  // namespace
+}  // namespace korvane
