@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shellkit {
+
+// A scope entry is free-form structured data; the component that owns the scope interprets it.
+using ScopeEntry = nlohmann::json;
+
+enum class Platform { kLinux, kMacOS, kWindows, kAndroid, kIOS };
+
+struct Permission {
+  std::string identifier;
+  std::optional<std::string> description;
+  std::vector<std::string> commands_allowed;
+  std::vector<std::string> commands_denied;
+  std::optional<std::vector<ScopeEntry>> scope_allow;
+  std::optional<std::vector<ScopeEntry>> scope_deny;
+  std::optional<std::vector<Platform>> platforms;
+  std::optional<std::uint64_t> version;  // never 0 when present
+};
+
+struct PermissionSet {
+  std::string identifier;
+  std::string description;
+  // References: an identifier of the same manifest, or "<manifest key>:<identifier>".
+  std::vector<std::string> permissions;
+};
+
+struct PermissionManifest {
+  std::optional<PermissionSet> default_set;
+  std::map<std::string, Permission> permissions;
+  std::map<std::string, PermissionSet> permission_sets;
+  std::optional<nlohmann::json> global_scope_schema;
+};
+
+// Keyed by manifest key ("autostart", "core:app", ...); std::map orders keys byte-wise.
+using PermissionCatalog = std::map<std::string, PermissionManifest>;
+
+}  // namespace shellkit
