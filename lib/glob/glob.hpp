@@ -27,8 +27,10 @@ class Pattern {
     char32_t last;
   };
   struct Token {
-    enum class Kind { literal, any_one, star, bracket } kind;
-    char32_t literal = 0;
+    enum class Kind { literal, any_one, star, bracket };
+    explicit Token(Kind k, char32_t c = 0) : kind(k), literal(c) {}
+    Kind kind;
+    char32_t literal;
     bool negated = false;
     std::vector<Range> ranges;
   };
