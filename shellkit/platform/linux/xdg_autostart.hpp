@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shellkit/platform/common/run_value_store.hpp"
+
+namespace shellkit::platform {
+
+// $XDG_CONFIG_HOME/autostart/<name>.desktop, the configuration home defaulting to ~/.config.
+std::filesystem::path autostart_entry_path(std::string_view name);
+
+// The login-start command line of a desktop entry: the value of its Exec key, with the
+// entry's escapes decoded on reading and applied on writing.
+class XdgAutostartStore final : public RunValueStore {
+ public:
+  explicit XdgAutostartStore(std::filesystem::path entry);
+
+  std::optional<std::u32string> read() override;
+
+  // Replaces the Exec line of the entry as read() last saw it, keeping every other line and
+  // the file's permission bits.
+  std::expected<void, std::string> write(std::u32string_view value) override;
+
+ private:
+  std::filesystem::path entry_;
+  std::optional<std::string> text_;  // the entry as read() found it, when it has an Exec key
+};
+
+}  // namespace shellkit::platform

@@ -1,0 +1,120 @@
+#include "shellkit/platform/linux/xdg_autostart.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shellkit/platform/linux/os_error.hpp"
+
+namespace shellkit::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class XdgAutostart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "autostart-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    entry_ = dir_ / "Korvane.desktop";
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+
+  void put(const std::string& text, fs::perms mode = fs::perms(0644)) {
+    std::ofstream(entry_, std::ios::binary) << text;
+    fs::permissions(entry_, mode);
+  }
+  std::string content() const {
+    std::ifstream in(entry_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<fs::path> files() const {
+    std::vector<fs::path> names;
+    for (const auto& item : fs::directory_iterator(dir_)) names.push_back(item.path().filename());
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path entry_;
+};
+
+TEST_F(XdgAutostart, EntryPathFollowsTheConfigHome) {
+  ::setenv("HOME", "/home/someone", 1);
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(autostart_entry_path("Korvane"), fs::path("/cfg/autostart/Korvane.desktop"));
+  ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // relative values are ignored
+  EXPECT_EQ(autostart_entry_path("Korvane"),
+            fs::path("/home/someone/.config/autostart/Korvane.desktop"));
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(autostart_entry_path("Korvane"),
+            fs::path("/home/someone/.config/autostart/Korvane.desktop"));
+}
+
+TEST_F(XdgAutostart, ReadGivesNothingWithoutAnExecValue) {
+  EXPECT_FALSE(XdgAutostartStore(entry_).read());  // no file
+  put("[Desktop Entry]\nName=Korvane\n");
+  EXPECT_FALSE(XdgAutostartStore(entry_).read());  // no key
+  EXPECT_FALSE(XdgAutostartStore(dir_).read());    // not readable as a file
+}
+
+TEST_F(XdgAutostart, WriteReplacesOnlyTheExecLineAndKeepsTheMode) {
+  const std::string before =
+      "# made by hand\n[Desktop Entry]\nType=Application\nExec = \\s/opt/My\\sApp/korvane\\\\x "
+      "\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other";
+  put(before, fs::perms(0640));
+  XdgAutostartStore store(entry_);
+  EXPECT_EQ(store.read(), U" /opt/My App/korvane\\x ");
+  ASSERT_TRUE(store.write(U"\"/opt/My App/korvane\\x\" ü"));
+  EXPECT_EQ(content(),
+            "# made by hand\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
+            "ü\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other");
+  EXPECT_EQ(fs::status(entry_).permissions(), fs::perms(0640));
+  EXPECT_EQ(files(), std::vector<fs::path>{"Korvane.desktop"});  // no temporary file left
+  EXPECT_EQ(XdgAutostartStore(entry_).read(), U"\"/opt/My App/korvane\\x\" ü");
+}
+
+TEST_F(XdgAutostart, FailedWriteLeavesTheFileAsItWas) {
+  const std::string before = "[Desktop Entry]\nExec=/opt/My App/korvane \n";
+  put(before);
+  XdgAutostartStore store(entry_);
+  ASSERT_TRUE(store.read());
+  // Root ignores file modes; a file-size limit makes the write fail for every user.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto written = store.write(U"\"/opt/My App/korvane\"");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(written, std::unexpected(std::string("File too large (os error 27)")));
+  EXPECT_EQ(content(), before);
+  EXPECT_EQ(files(), std::vector<fs::path>{"Korvane.desktop"});
+}
+
+TEST_F(XdgAutostart, ReadOnlyFolderGivesPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  put("[Desktop Entry]\nExec=/opt/korvane \n");
+  XdgAutostartStore store(entry_);
+  ASSERT_TRUE(store.read());
+  fs::permissions(dir_, fs::perms(0555));
+  EXPECT_EQ(store.write(U"/opt/korvane"),
+            std::unexpected(std::string("Permission denied (os error 13)")));
+  EXPECT_EQ(content(), "[Desktop Entry]\nExec=/opt/korvane \n");
+}
+
+}  // namespace
+}  // namespace shellkit::platform
