@@ -39,8 +39,9 @@ enum class State {
   fragment,
 };
 
-// The percent-encode sets, each a superset of the one before it in the standard's order
-// (form_urlencoded includes component, component includes userinfo, and so on).
+// The percent-encode sets. Each includes the C0 controls and every code point above U+007E;
+// from path on, each set includes the one before it (query and fragment differ only in '#'
+// and '`', and special_query adds '\'' to query).
 enum class EncodeSet {
   c0_control,
   fragment,
@@ -99,10 +100,12 @@ struct Url {
 // The basic URL parser without url and state override: parses input against an optional base.
 std::expected<Url, std::string> parse(std::string_view input, const Url* base = nullptr);
 
-// The basic URL parser with url and state override: updates u in place, as the URL API setters
-// do. Where the standard returns early without failure, this returns success and u may be left
-// unchanged. Leading and trailing C0 controls and spaces are not stripped (only tabs and
-// newlines are removed), as for any parse with a given url.
+// The basic URL parser with url and state override: updates u in place. Where the standard
+// returns early without failure, this returns success and u may be left unchanged; on failure u
+// keeps what was set before the failing step, as with the URL API setters. The caller does the
+// setter's own preparation first (e.g. clear the path before a path_start override, set the
+// query to "" before a query override). Leading and trailing C0 controls and spaces are kept;
+// tabs and newlines are removed.
 std::expected<void, std::string> parse_into(std::string_view input, Url& u, State state_override);
 
 // The host parser: the serialized host (domain, IPv4 or bracketed IPv6; an opaque host when

@@ -1,0 +1,30 @@
+#pragma once
+
+// Helpers shared by the parts of the URL library; not part of its interface.
+
+#include <string>
+#include <string_view>
+
+#include "lib/url/url.hpp"
+
+namespace url::detail {
+
+// True when bytes is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// Copies bytes, replacing each ill-formed sequence by U+FFFD as the WHATWG UTF-8 decoder does.
+std::string to_valid_utf8(std::string_view bytes);
+
+// True when the byte is in the set. Every byte of a multi-byte UTF-8 sequence is in every set,
+// so testing the bytes of valid UTF-8 one by one gives the code point answer.
+bool in_set(unsigned char byte, EncodeSet set);
+
+// Appends byte to out, percent-encoded when it is in the set.
+void append_encoded(std::string& out, unsigned char byte, EncodeSet set);
+
+// The host parser for input that is already valid UTF-8.
+std::expected<std::string, std::string> parse_host_utf8(std::string_view input, bool is_opaque);
+
+bool is_special_scheme(std::string_view scheme);
+
+}  // namespace url::detail

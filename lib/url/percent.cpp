@@ -1,0 +1,107 @@
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lib/url/detail.hpp"
+#include "lib/url/url.hpp"
+
+namespace url {
+namespace {
+
+constexpr std::uint8_t bit(EncodeSet set) { return std::uint8_t(1u << static_cast<unsigned>(set)); }
+
+// For each ASCII byte, the sets that hold it, one bit per EncodeSet.
+constexpr std::array<std::uint8_t, 128> make_table() {
+  std::array<std::uint8_t, 128> t{};
+  auto add = [&t](std::string_view chars, std::uint8_t bits) {
+    for (char c : chars) t[static_cast<unsigned char>(c)] |= bits;
+  };
+  const std::uint8_t all = 0xFF;
+  for (unsigned c = 0; c < 0x20; ++c) t[c] = all;
+  t[0x7F] = all;
+  const std::uint8_t from_path = bit(EncodeSet::path) | bit(EncodeSet::userinfo) |
+                                 bit(EncodeSet::component) | bit(EncodeSet::form_urlencoded);
+  const std::uint8_t from_userinfo =
+      bit(EncodeSet::userinfo) | bit(EncodeSet::component) | bit(EncodeSet::form_urlencoded);
+  const std::uint8_t query_family =
+      bit(EncodeSet::query) | bit(EncodeSet::special_query) | from_path;
+  add(" \"<>", bit(EncodeSet::fragment) | query_family);
+  add("`", bit(EncodeSet::fragment) | from_path);
+  add("#", query_family);
+  add("'", bit(EncodeSet::special_query) | bit(EncodeSet::form_urlencoded));
+  add("?^{}", from_path);
+  add("/:;=@[\\]|", from_userinfo);
+  add("$%&+,", bit(EncodeSet::component) | bit(EncodeSet::form_urlencoded));
+  add("!()~", bit(EncodeSet::form_urlencoded));
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 128> kTable = make_table();
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool in_set(unsigned char byte, EncodeSet set) {
+  return byte >= 0x80 || (kTable[byte] & bit(set)) != 0;
+}
+
+void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
+  if (!in_set(byte, set)) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+  out.append(encoded, 3);
+}
+
+}  // namespace detail
+
+bool in_encode_set(char32_t c, EncodeSet set) { return c >= 0x80 || (kTable[c] & bit(set)) != 0; }
+
+std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus) {
+  std::string valid;
+  if (!detail::is_valid_utf8(input)) {
+    valid = detail::to_valid_utf8(input);
+    input = valid;
+  }
+  std::string out;
+  out.reserve(input.size());
+  for (char c : input) {
+    if (space_as_plus && c == ' ') {
+      out += '+';
+    } else {
+      detail::append_encoded(out, static_cast<unsigned char>(c), set);
+    }
+  }
+  return out;
+}
+
+std::string percent_decode(std::string_view input) {
+  std::string out;
+  out.reserve(input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '%' && i + 2 < input.size()) {
+      const int hi = hex_value(input[i + 1]);
+      const int lo = hex_value(input[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += input[i];
+  }
+  return out;
+}
+
+}  // namespace url
