@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shellkit/kit/application.hpp"
+#include "shellkit/kit/component.hpp"
+
+namespace shellkit {
+
+namespace platform {
+class InstanceLock;
+class MessageListener;
+}  // namespace platform
+
+// Called in the running instance for each later launch, with that launch's arguments (the
+// program first) and working directory.
+using SecondLaunchCallback =
+    std::function<void(Application& app, std::vector<std::string> args, std::string cwd)>;
+
+// One running instance per user. Initialised first, it takes the user's lock named after the
+// application identifier. The process that gets it listens for later launches; a later launch
+// hands its arguments and working directory to it, waits until they have been handled and
+// ends the process with status 0, before any later component initialises. When the lock is
+// held but nobody answers, the process goes on as an independent instance.
+class SingleInstanceComponent final : public Component {
+ public:
+  explicit SingleInstanceComponent(SecondLaunchCallback callback);
+  ~SingleInstanceComponent() override;
+
+  std::string_view module_name() const override { return {}; }
+  std::expected<void, std::string> initialise(Application& app) override;
+
+ private:
+  SecondLaunchCallback callback_;
+  std::optional<Application> app_;
+  // The listener goes before the lock, so that only the lock holder removes the socket.
+  std::unique_ptr<platform::InstanceLock> lock_;
+  std::unique_ptr<platform::MessageListener> listener_;
+};
+
+}  // namespace shellkit
