@@ -26,15 +26,15 @@ struct RemotePattern {
 struct LocalOrigin {};
 
 struct CommandGrant {
-  std::variant<LocalOrigin, RemotePattern> origin;
-  std::vector<glob::Pattern> windows;   // matched against the calling window's label
-  std::vector<glob::Pattern> webviews;  // matched against the calling web view's label
-  std::optional<std::uint64_t> scope_id;
+  std::variant<LocalOrigin, RemotePattern> origin{};
+  std::vector<glob::Pattern> windows{};   // matched against the calling window's label
+  std::vector<glob::Pattern> webviews{};  // matched against the calling web view's label
+  std::optional<std::uint64_t> scope_id{};
 };
 
 struct ScopeLists {
-  std::vector<ScopeEntry> allow;
-  std::vector<ScopeEntry> deny;
+  std::vector<ScopeEntry> allow{};
+  std::vector<ScopeEntry> deny{};
 };
 
 // Command key ("plugin:<module>|<command>" or an application command name) to its grants.
@@ -44,13 +44,19 @@ using CommandScopes = std::map<std::uint64_t, ScopeLists>;
 using GlobalScopes = std::map<std::string, ScopeLists, std::less<>>;
 
 struct AccessPolicy {
-  CommandGrants allowed_commands;
-  CommandGrants denied_commands;
-  CommandScopes command_scopes;
-  GlobalScopes global_scopes;
+  CommandGrants allowed_commands{};
+  CommandGrants denied_commands{};
+  CommandScopes command_scopes{};
+  GlobalScopes global_scopes{};
   // Whether the application's own page commands have a permission manifest.
   bool app_manifest = false;
 };
+
+// The module name of a manifest: its key without a leading "core:" ("core:menu" gives "menu").
+std::string_view module_name(std::string_view manifest_key);
+
+// The key under which pages call a module's command: "plugin:<module>|<command>".
+std::string command_key(std::string_view manifest_key, std::string_view command);
 
 // Reads `text` as a URL Pattern constructor string without a base URL and widens an absent,
 // empty or "/" path, and an absent or empty query and fragment, to "*" before compiling.

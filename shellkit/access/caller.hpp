@@ -14,7 +14,7 @@ struct Caller {
   bool local = false;
   // A remote caller's URL; absent when the request carried no origin or "null", which matches
   // no pattern.
-  std::optional<std::string> url;
+  std::optional<std::string> url{};
 };
 
 // Local exactly when the header is LOCAL_ORIGIN; every http(s) origin is remote.

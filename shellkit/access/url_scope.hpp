@@ -12,8 +12,8 @@ namespace shellkit {
 
 // A URL scope in compiled form: every entry's "url" member as a glob over the address text.
 struct UrlScope {
-  std::vector<glob::Pattern> allow;
-  std::vector<glob::Pattern> deny;
+  std::vector<glob::Pattern> allow{};
+  std::vector<glob::Pattern> deny{};
 };
 
 // Fails when an entry is not a map whose "url" member is a text, or the text does not compile.
