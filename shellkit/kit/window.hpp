@@ -34,14 +34,14 @@ using NewWindowHandler = std::function<void(const url::Url& address)>;
 
 // What the kit builds a window and its web view from. Settings left out keep the kit's default.
 struct WindowDescription {
-  std::string label;  // names both the window and its web view
-  url::Url url;       // the external address the web view loads first
-  std::string title;
-  LogicalSize inner_size{800, 600};           // size of the web view area
-  std::optional<LogicalSize> min_inner_size;  // none: as small as the system allows
+  std::string label{};  // names both the window and its web view
+  url::Url url{};       // the external address the web view loads first
+  std::string title{};
+  LogicalSize inner_size{800, 600};             // size of the web view area
+  std::optional<LogicalSize> min_inner_size{};  // none: as small as the system allows
   bool resizable = true;
-  NavigationHandler on_navigation;  // none: every navigation proceeds
-  NewWindowHandler on_new_window;   // none: requests are refused unseen
+  NavigationHandler on_navigation{};  // none: every navigation proceeds
+  NewWindowHandler on_new_window{};   // none: requests are refused unseen
 };
 
 // A handle of a window that the kit keeps. It stays valid after the window closes; its

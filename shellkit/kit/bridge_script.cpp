@@ -1,0 +1,47 @@
+#include "shellkit/kit/bridge_script.hpp"
+
+namespace shellkit::detail {
+
+const std::string_view BRIDGE_SCRIPT = R"js((() => {
+  if (Object.prototype.hasOwnProperty.call(window, '__SHELLKIT_BRIDGE__')) return;
+  // Taken now, so that a page replacing them later cannot see or change the calls.
+  const post = window.fetch.bind(window);
+  const encode = window.encodeURIComponent;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const callbacks = new Map();
+  let lastId = 0;
+  const bridge = Object.freeze({
+    invoke(key, args = {}, options = undefined) {
+      return post('shellkit-ipc://localhost/' + encode(key), {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: stringify(args),
+      }).then((response) => response.text().then((text) => {
+        const value = text === '' ? null : parse(text);
+        if (response.status !== 200) throw value;
+        return value;
+      }));
+    },
+    transformCallback(fn, once = false) {
+      lastId += 1;
+      callbacks.set(lastId, { fn, once });
+      return lastId;
+    },
+    runCallback(id, payload) {
+      const entry = callbacks.get(id);
+      if (entry === undefined) return;
+      if (entry.once) callbacks.delete(id);
+      entry.fn(payload);
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+  });
+  Object.defineProperty(window, '__SHELLKIT_BRIDGE__', {
+    value: bridge, enumerable: false, writable: false, configurable: false,
+  });
+})();
+)js";
+
+}  // namespace shellkit::detail

@@ -1,0 +1,252 @@
+// The kit end to end in one process: a window on a page of the kit's own origin, served from a
+// test asset table, calling through the bridge.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <map>
+#include <thread>
+
+#include "lib/glob/glob.hpp"
+#include "shellkit/access/access_authority.hpp"
+#include "shellkit/context/shell_context.hpp"
+#include "shellkit/kit/application.hpp"
+#include "tests/shellkit/kit/display.hpp"
+
+namespace shellkit {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view PROBE_PAGE = R"html(<!doctype html>
+<html><body><script>
+(async () => {
+  const bridge = window.__SHELLKIT_BRIDGE__;
+  const results = {};
+  const settle = async (name, key, args) => {
+    try { results[name] = { ok: await bridge.invoke(key, args) }; }
+    catch (error) { results[name] = { error }; }
+  };
+  await settle('echo', 'plugin:probe|echo', { text: 'grüß', n: 1 });
+  await settle('later', 'plugin:probe|later', {});
+  await settle('other_thread', 'plugin:probe|other_thread', {});
+  await settle('dropped', 'plugin:probe|dropped', {});
+  await settle('unknown_command', 'plugin:probe|missing', {});
+  await settle('no_component', 'plugin:ghost|run', {});
+  await settle('not_granted', 'plugin:probe|secret', {});
+  await settle('app_command', 'hello', { who: 'page' });
+  await settle('unknown_app_command', 'hello ', {});
+  window.__SHELLKIT_BRIDGE__ = null;
+  results.bridge_enumerable = Object.keys(window).includes('__SHELLKIT_BRIDGE__');
+  results.bridge_kept = window.__SHELLKIT_BRIDGE__ === bridge;
+  results.script_order = window.order;
+  bridge.invoke('plugin:probe|done', results);
+})();
+</script></body></html>
+)html";
+
+// Serves the probe page for every key.
+class TestAssets final : public AssetProvider {
+ public:
+  void notify_start(Application&) override {}
+  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+    if (key != "/index.html") return std::nullopt;
+    return std::vector<std::uint8_t>(PROBE_PAGE.begin(), PROBE_PAGE.end());
+  }
+  std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iterate() const override {
+    return {};
+  }
+  std::vector<CspHash> page_csp_hashes_for(std::string_view) const override { return {}; }
+};
+
+void close_all_windows() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) gtk_window_destroy(GTK_WINDOW(w->data));
+  g_list_free(windows);
+}
+
+// Answers the probe page's calls and keeps what the page reported.
+class Probe final : public Component {
+ public:
+  explicit Probe(json& report) : report_(report) {}
+  ~Probe() override {
+    if (worker_.joinable()) worker_.join();
+  }
+
+  std::string_view module_name() const override { return "probe"; }
+  std::expected<void, std::string> initialise(Application&) override { return {}; }
+  std::vector<std::string_view> page_scripts() const override {
+    return {"window.order.push('component');"};
+  }
+
+  bool handle(const Call& call) override {
+    if (call.command == "echo") {
+      call.reply.resolve({{"args", call.args},
+                          {"key", call.key},
+                          {"origin", call.caller.origin},
+                          {"local", call.caller.local},
+                          {"window", call.caller.window_label},
+                          {"webview", call.caller.webview_label}});
+    } else if (call.command == "later") {
+      pending_.emplace(call.reply);
+      g_timeout_add(50, answer_later, this);
+    } else if (call.command == "other_thread") {
+      worker_ = std::thread([reply = call.reply] { reply.resolve("from another thread"); });
+    } else if (call.command == "dropped") {
+      // Lets the reply go unanswered.
+    } else if (call.command == "done") {
+      report_ = call.args;
+      call.reply.resolve(nullptr);
+      g_idle_add(
+          [](gpointer) {
+            close_all_windows();
+            return G_SOURCE_REMOVE;
+          },
+          nullptr);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static gboolean answer_later(gpointer self) {
+    auto& probe = *static_cast<Probe*>(self);
+    probe.pending_->resolve("late");
+    return G_SOURCE_REMOVE;
+  }
+
+  json& report_;
+  std::optional<Reply> pending_;
+  std::thread worker_;
+};
+
+CommandGrant local_grant() {
+  return CommandGrant{LocalOrigin{}, {*glob::compile("main")}, {}, std::nullopt};
+}
+
+ShellContext probe_context() {
+  AccessPolicy policy;
+  for (const char* key :
+       {"plugin:probe|echo", "plugin:probe|later", "plugin:probe|other_thread",
+        "plugin:probe|dropped", "plugin:probe|missing", "plugin:probe|done", "plugin:ghost|run"}) {
+    policy.allowed_commands[key].push_back(local_grant());
+  }
+  ShellContext context{.config = {},
+                       .package_identity = {},
+                       .app_icon = std::nullopt,
+                       .default_window_icon = std::nullopt,
+                       .access_authority = AccessAuthority({}, std::move(policy)),
+                       .asset_provider = std::make_unique<TestAssets>(),
+                       .page_scripts = std::vector<std::string_view>{
+                           "window.order = [typeof window.__SHELLKIT_BRIDGE__ + ' context'];"}};
+  context.config.application_identifier = "com.example.kit-test";
+  return context;
+}
+
+SetupHook open_probe_window() {
+  return [](Application& app) -> std::expected<void, std::string> {
+    // A page that never reports ends the test instead of hanging it.
+    g_timeout_add_seconds(
+        60,
+        [](gpointer) {
+          close_all_windows();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    WindowDescription probe{.label = "main", .url = *url::parse("shellkit://localhost/")};
+    auto window = app.build_window(std::move(probe));
+    if (!window) return std::unexpected(window.error());
+    return {};
+  };
+}
+
+class KitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::ensure_display_and_home(); }
+};
+
+TEST_F(KitTest, PageOfOwnOriginCallsThroughTheBridge) {
+  json report;
+  Builder builder;
+  builder.component(std::make_unique<Probe>(report));
+  builder.page_command_handler([](const Call& call) {
+    if (call.key != "hello") return false;
+    call.reply.resolve({{"hello", call.args["who"]}, {"local", call.caller.local}});
+    return true;
+  });
+  builder.setup(open_probe_window());
+
+  ASSERT_TRUE(run(std::move(builder), probe_context()));
+
+  ASSERT_FALSE(report.is_null()) << "the page never reported";
+  EXPECT_EQ(report["echo"]["ok"], json({{"args", {{"text", "grüß"}, {"n", 1}}},
+                                        {"key", "plugin:probe|echo"},
+                                        {"origin", "shellkit://localhost"},
+                                        {"local", true},
+                                        {"window", "main"},
+                                        {"webview", "main"}}));
+  EXPECT_EQ(report["later"], json({{"ok", "late"}}));
+  EXPECT_EQ(report["other_thread"], json({{"ok", "from another thread"}}));
+  EXPECT_EQ(report["dropped"], json({{"error", "the command gave no answer"}}));
+  EXPECT_EQ(report["unknown_command"], json({{"error", "Command missing not found"}}));
+  EXPECT_EQ(report["no_component"], json({{"error", "Command run not found"}}));
+  EXPECT_EQ(report["not_granted"],
+            json({{"error", "Command plugin:probe|secret not allowed by ACL"}}));
+  EXPECT_EQ(report["app_command"], json({{"ok", {{"hello", "page"}, {"local", true}}}}));
+  EXPECT_EQ(report["unknown_app_command"], json({{"error", "Command hello  not found"}}));
+  EXPECT_EQ(report["bridge_enumerable"], false);
+  EXPECT_EQ(report["bridge_kept"], true);
+  EXPECT_EQ(report["script_order"], json({"object context", "component"}));
+}
+
+// Records the order of initialisation; fails when told to.
+class Step final : public Component {
+ public:
+  Step(std::vector<std::string>& log, std::string name, bool fails)
+      : log_(log), name_(std::move(name)), fails_(fails) {}
+  std::string_view module_name() const override { return name_; }
+  std::expected<void, std::string> initialise(Application&) override {
+    log_.push_back(name_);
+    if (fails_) return std::unexpected(name_ + " failed");
+    return {};
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+  bool fails_;
+};
+
+TEST_F(KitTest, ComponentsInitialiseInOrderAndAFailureEndsTheRun) {
+  std::vector<std::string> log;
+  bool setup_called = false;
+  Builder builder;
+  builder.component(std::make_unique<Step>(log, "first", false))
+      .component(std::make_unique<Step>(log, "second", true))
+      .component(std::make_unique<Step>(log, "third", false))
+      .setup([&](Application&) -> std::expected<void, std::string> {
+        setup_called = true;
+        return {};
+      });
+
+  auto ran = run(std::move(builder), probe_context());
+
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.error(), "second failed");
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(setup_called);
+}
+
+TEST_F(KitTest, SetupErrorIsWrittenAndEndsTheProcessWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Builder builder;
+  builder.setup([](Application&) -> std::expected<void, std::string> {
+    return std::unexpected("setup went wrong");
+  });
+  EXPECT_EXIT((void)run(std::move(builder), probe_context()), ::testing::ExitedWithCode(101),
+              "setup went wrong\n");
+}
+
+}  // namespace
+}  // namespace shellkit
