@@ -19,8 +19,8 @@ std::string to_valid_utf8(std::string_view bytes);
 // so testing the bytes of valid UTF-8 one by one gives the code point answer.
 bool in_set(unsigned char byte, EncodeSet set);
 
-// Appends byte to out, percent-encoded when it is in the set.
-void append_encoded(std::string& out, unsigned char byte, EncodeSet set);
+// Appends bytes to out, each byte in the set percent-encoded.
+void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);
 
 // The host parser for input that is already valid UTF-8.
 std::expected<std::string, std::string> parse_host_utf8(std::string_view input, bool is_opaque);

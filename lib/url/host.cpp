@@ -281,7 +281,8 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain) {
         UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
     return U_SUCCESS(status) ? opened : nullptr;
   }();
-  if (idna == nullptr) return std::nullopt;
+  // ICU takes lengths as int32_t.
+  if (idna == nullptr || domain.size() > (INT32_MAX - 16) / 2) return std::nullopt;
   // ICU always reports these; with the checks above turned off they are not failures.
   constexpr std::uint32_t kIgnored = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
                                      UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
@@ -327,13 +328,14 @@ HostResult parse_domain(std::string_view domain) {
 }
 
 HostResult parse_opaque_host(std::string_view input) {
+  for (char c : input) {
+    if (is_forbidden_host_byte(static_cast<unsigned char>(c))) {
+      return std::unexpected("forbidden code point in host");
+    }
+  }
   std::string out;
   out.reserve(input.size());
-  for (char c : input) {
-    const auto b = static_cast<unsigned char>(c);
-    if (is_forbidden_host_byte(b)) return std::unexpected("forbidden code point in host");
-    detail::append_encoded(out, b, EncodeSet::c0_control);
-  }
+  detail::append_encoded(out, input, EncodeSet::c0_control);
   return out;
 }
 
@@ -349,9 +351,14 @@ HostResult parse_host_utf8(std::string_view input, bool is_opaque) {
     return serialize_ipv6(*address);
   }
   if (is_opaque) return parse_opaque_host(input);
-  const std::string domain = percent_decode(input);
-  // A percent-decoded host that is not UTF-8 would become U+FFFD, which no domain admits.
-  if (!is_valid_utf8(domain)) return std::unexpected("host is not UTF-8 once percent-decoded");
+  std::string decoded;
+  std::string_view domain = input;
+  if (input.find('%') != std::string_view::npos) {
+    decoded = percent_decode(input);
+    domain = decoded;
+    // A percent-decoded host that is not UTF-8 would hold U+FFFD, which no domain admits.
+    if (!is_valid_utf8(domain)) return std::unexpected("host is not UTF-8 once percent-decoded");
+  }
   auto ascii = parse_domain(domain);
   if (!ascii) return ascii;
   if (ends_in_number(*ascii)) return parse_ipv4(*ascii);

@@ -85,19 +85,14 @@ class Machine {
     for (;; ++p_) {
       c_ = p_ < n ? static_cast<unsigned char>(in_[static_cast<std::size_t>(p_)]) : kEof;
       const Flow flow = step();
-      if (flow == Flow::fail) return std::unexpected(std::string(error_));
+      if (flow == Flow::fail) return std::unexpected(std::move(error_));
       if (flow == Flow::done || p_ >= n) return {};
     }
   }
 
  private:
-  Flow fail(const char* reason) {
-    error_ = reason;
-    return Flow::fail;
-  }
-  Flow fail_with(std::string reason) {
-    owned_error_ = std::move(reason);
-    error_ = owned_error_.c_str();
+  Flow fail(std::string reason) {
+    error_ = std::move(reason);
     return Flow::fail;
   }
 
@@ -110,6 +105,21 @@ class Machine {
   std::string_view from_pointer() const {
     const auto at = static_cast<std::size_t>(p_);
     return at < in_.size() ? in_.substr(at) : std::string_view();
+  }
+
+  // Consumes the code points from the pointer up to the next one for which stop holds (or the
+  // end) and returns them, leaving the pointer on the last one consumed.
+  template <typename Stop>
+  std::string_view take_run(Stop stop) {
+    const auto begin = static_cast<std::size_t>(p_);
+    std::size_t end = begin + 1;
+    while (end < in_.size() && !stop(static_cast<unsigned char>(in_[end]))) ++end;
+    p_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return in_.substr(begin, end - begin);
+  }
+
+  bool ends_authority(int b) const {
+    return b == '/' || b == '?' || b == '#' || (special_ && b == '\\');
   }
 
   // The authority and host states keep their buffer as a span of the input.
@@ -125,9 +135,7 @@ class Machine {
   }
   void span_clear() { span_open_ = false; }
 
-  bool is_end_of_authority() const {
-    return c_ == kEof || c_ == '/' || c_ == '?' || c_ == '#' || (special_ && c_ == '\\');
-  }
+  bool is_end_of_authority() const { return c_ == kEof || ends_authority(c_); }
   bool is_slash() const { return c_ == '/' || (special_ && c_ == '\\'); }
 
   void set_scheme(std::string_view scheme) {
@@ -217,8 +225,11 @@ class Machine {
   }
 
   Flow scheme() {
-    if (is_alpha(c_) || is_digit(c_) || c_ == '+' || c_ == '-' || c_ == '.') {
-      buffer_ += to_lower(c_);
+    const auto is_scheme_char = [](int b) {
+      return is_alpha(b) || is_digit(b) || b == '+' || b == '-' || b == '.';
+    };
+    if (is_scheme_char(c_)) {
+      for (char ch : take_run([&](int b) { return !is_scheme_char(b); })) buffer_ += to_lower(ch);
       return Flow::go_on;
     }
     if (c_ == ':') {
@@ -298,7 +309,9 @@ class Machine {
     return Flow::go_on;
   }
 
+  // Reached only with a base, except when a state override starts the parser here.
   Flow relative() {
+    if (base_ == nullptr) return fail("relative URL without a base");
     set_scheme(base_->scheme);
     if (is_slash()) {
       state_ = State::relative_slash;
@@ -317,6 +330,7 @@ class Machine {
   }
 
   Flow relative_slash() {
+    if (base_ == nullptr) return fail("relative URL without a base");
     if (special_ && (c_ == '/' || c_ == '\\')) {
       state_ = State::special_authority_ignore_slashes;
     } else if (c_ == '/') {
@@ -351,14 +365,14 @@ class Machine {
     if (c_ == '@') {
       if (at_sign_seen_) (password_token_seen_ ? url_.password : url_.username) += "%40";
       at_sign_seen_ = true;
-      for (char ch : span()) {
-        if (ch == ':' && !password_token_seen_) {
-          password_token_seen_ = true;
-          continue;
-        }
-        detail::append_encoded(password_token_seen_ ? url_.password : url_.username,
-                               static_cast<unsigned char>(ch), EncodeSet::userinfo);
+      std::string_view text = span();
+      if (!password_token_seen_) {
+        const std::size_t colon = text.find(':');
+        detail::append_encoded(url_.username, text.substr(0, colon), EncodeSet::userinfo);
+        text = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+        password_token_seen_ = colon != std::string_view::npos;
       }
+      detail::append_encoded(url_.password, text, EncodeSet::userinfo);
       span_clear();
     } else if (is_end_of_authority()) {
       if (at_sign_seen_ && span().empty()) return fail("credentials without a host");
@@ -367,6 +381,7 @@ class Machine {
       state_ = State::host;
     } else {
       buffer_append();
+      take_run([this](int b) { return b == '@' || ends_authority(b); });
     }
     return Flow::go_on;
   }
@@ -374,7 +389,7 @@ class Machine {
   // Parses the buffered host into the URL.
   Flow take_host(std::string_view text) {
     auto parsed = detail::parse_host_utf8(text, !special_);
-    if (!parsed) return fail_with(std::move(parsed.error()));
+    if (!parsed) return fail(std::move(parsed.error()));
     url_.host = std::move(*parsed);
     span_clear();
     return Flow::go_on;
@@ -402,6 +417,7 @@ class Machine {
       if (c_ == '[') inside_brackets_ = true;
       if (c_ == ']') inside_brackets_ = false;
       buffer_append();
+      take_run([this](int b) { return b == ':' || b == '[' || b == ']' || ends_authority(b); });
     }
     return Flow::go_on;
   }
@@ -478,8 +494,10 @@ class Machine {
   }
 
   Flow file_host() {
-    if (c_ != kEof && c_ != '/' && c_ != '\\' && c_ != '?' && c_ != '#') {
+    const auto ends_host = [](int b) { return b == '/' || b == '\\' || b == '?' || b == '#'; };
+    if (c_ != kEof && !ends_host(c_)) {
       buffer_append();
+      take_run(ends_host);
       return Flow::go_on;
     }
     // The buffer ends before the pointer, which the state leaves on the delimiter.
@@ -520,9 +538,11 @@ class Machine {
   }
 
   Flow path() {
-    const bool ends_segment = c_ == kEof || is_slash() || (!override_ && (c_ == '?' || c_ == '#'));
-    if (!ends_segment) {
-      detail::append_encoded(buffer_, static_cast<unsigned char>(c_), EncodeSet::path);
+    const auto ends_segment = [this](int b) {
+      return b == '/' || (special_ && b == '\\') || (!override_ && (b == '?' || b == '#'));
+    };
+    if (c_ != kEof && !ends_segment(c_)) {
+      detail::append_encoded(buffer_, take_run(ends_segment), EncodeSet::path);
       return Flow::go_on;
     }
     if (is_double_dot(buffer_)) {
@@ -548,7 +568,8 @@ class Machine {
       const std::string_view rest = remaining();
       url_.path += rest.starts_with('?') || rest.starts_with('#') ? "%20" : " ";
     } else if (c_ != kEof) {
-      detail::append_encoded(url_.path, static_cast<unsigned char>(c_), EncodeSet::c0_control);
+      const auto stop = [](unsigned char b) { return b == '?' || b == '#' || b == ' '; };
+      detail::append_encoded(url_.path, take_run(stop), EncodeSet::c0_control);
     }
     return Flow::go_on;
   }
@@ -559,7 +580,8 @@ class Machine {
       url_.fragment.emplace();
       state_ = State::fragment;
     } else if (c_ != kEof) {
-      detail::append_encoded(*url_.query, static_cast<unsigned char>(c_),
+      const auto stop = [this](unsigned char b) { return !override_ && b == '#'; };
+      detail::append_encoded(*url_.query, take_run(stop),
                              special_ ? EncodeSet::special_query : EncodeSet::query);
     }
     return Flow::go_on;
@@ -568,7 +590,9 @@ class Machine {
   Flow fragment() {
     if (!url_.fragment) url_.fragment.emplace();
     if (c_ != kEof) {
-      detail::append_encoded(*url_.fragment, static_cast<unsigned char>(c_), EncodeSet::fragment);
+      const std::string_view rest = from_pointer();
+      p_ += static_cast<std::ptrdiff_t>(rest.size()) - 1;
+      detail::append_encoded(*url_.fragment, rest, EncodeSet::fragment);
     }
     return Flow::go_on;
   }
@@ -589,12 +613,11 @@ class Machine {
   bool password_token_seen_ = false;
   unsigned port_value_ = 0;
   bool port_digits_ = false;
-  const char* error_ = "";
-  std::string owned_error_;
+  std::string error_;
 };
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+constexpr auto is_tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
 
 // Makes the input valid UTF-8, strips leading and trailing C0 controls and spaces when asked,
 // and removes tabs and newlines. Copies into storage only when something changes.
@@ -607,7 +630,7 @@ std::string_view prepare(std::string_view input, bool trim, std::string& storage
     while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
     while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
   }
-  if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+  if (std::none_of(input.begin(), input.end(), is_tab_or_newline)) return input;
   std::string cleaned;
   cleaned.reserve(input.size());
   for (char c : input) {

@@ -54,14 +54,18 @@ bool in_set(unsigned char byte, EncodeSet set) {
   return byte >= 0x80 || (kTable[byte] & bit(set)) != 0;
 }
 
-void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
-  if (!in_set(byte, set)) {
-    out += static_cast<char>(byte);
-    return;
-  }
+void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-  out.append(encoded, 3);
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (!in_set(b, set)) continue;
+    out.append(bytes.substr(run, i - run));
+    const char encoded[3] = {'%', kHex[b >> 4], kHex[b & 0xF]};
+    out.append(encoded, 3);
+    run = i + 1;
+  }
+  out.append(bytes.substr(run));
 }
 
 }  // namespace detail
@@ -76,13 +80,18 @@ std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_
   }
   std::string out;
   out.reserve(input.size());
-  for (char c : input) {
-    if (space_as_plus && c == ' ') {
-      out += '+';
-    } else {
-      detail::append_encoded(out, static_cast<unsigned char>(c), set);
-    }
+  if (!space_as_plus) {
+    detail::append_encoded(out, input, set);
+    return out;
   }
+  std::size_t begin = 0;
+  for (std::size_t space = input.find(' '); space != std::string_view::npos;
+       space = input.find(' ', begin)) {
+    detail::append_encoded(out, input.substr(begin, space - begin), set);
+    out += '+';
+    begin = space + 1;
+  }
+  detail::append_encoded(out, input.substr(begin), set);
   return out;
 }
 
