@@ -39,9 +39,9 @@ enum class State {
   fragment,
 };
 
-// The percent-encode sets. Each includes the C0 controls and every code point above U+007E;
-// from path on, each set includes the one before it (query and fragment differ only in '#'
-// and '`', and special_query adds '\'' to query).
+// The percent-encode sets. Each holds the C0 controls and every code point above U+007E;
+// fragment, query and special_query add a few characters each, path extends query, and from
+// path on each set includes the one before it.
 enum class EncodeSet {
   c0_control,
   fragment,
@@ -104,8 +104,8 @@ std::expected<Url, std::string> parse(std::string_view input, const Url* base = 
 // returns early without failure, this returns success and u may be left unchanged; on failure u
 // keeps what was set before the failing step, as with the URL API setters. The caller does the
 // setter's own preparation first (e.g. clear the path before a path_start override, set the
-// query to "" before a query override). Leading and trailing C0 controls and spaces are kept;
-// tabs and newlines are removed.
+// query to "" before a query override; an absent query or fragment counts as ""). Leading and
+// trailing C0 controls and spaces are kept; tabs and newlines are removed.
 std::expected<void, std::string> parse_into(std::string_view input, Url& u, State state_override);
 
 // The host parser: the serialized host (domain, IPv4 or bracketed IPv6; an opaque host when
