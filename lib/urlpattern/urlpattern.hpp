@@ -3,6 +3,7 @@
 // URL patterns: a pattern string per URL component (protocol, username, password, hostname,
 // port, pathname, search, hash), each compiled to a regular expression, matched against URLs.
 
+#include <array>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -103,6 +104,8 @@ class UrlPattern {
  private:
   struct Compiled;
   explicit UrlPattern(std::unique_ptr<Compiled> compiled);
+  // Matches component values in URL order; fills result's components when given.
+  bool matches(const std::array<std::string, 8>& values, UrlPatternResult* result) const;
   std::unique_ptr<Compiled> compiled_;
 };
 

@@ -1,0 +1,128 @@
+#include "lib/urlpattern/canonicalize.hpp"
+
+#include <array>
+#include <utility>
+
+#include "lib/url/url.hpp"
+
+namespace urlpattern {
+namespace {
+
+// A URL whose components the state-override parser rewrites one at a time.
+url::Url dummy_url() {
+  static const url::Url dummy = *url::parse("https://dummy.invalid/");
+  return dummy;
+}
+
+std::unexpected<std::string> invalid(std::string_view what, std::string_view value) {
+  return std::unexpected("invalid " + std::string(what) + " \"" + std::string(value) + "\"");
+}
+
+// Parses value as the query or fragment of the dummy URL.
+Canonical rewrite_part(std::string_view value, std::optional<std::string> url::Url::*part,
+                       url::State state, std::string_view what) {
+  if (value.empty()) return std::string();
+  url::Url u = dummy_url();
+  u.*part = "";
+  if (!url::parse_into(value, u, state)) return invalid(what, value);
+  return (u.*part).value_or("");
+}
+
+}  // namespace
+
+bool is_special_scheme(std::string_view scheme) {
+  return scheme == "file" || default_port(scheme).has_value();
+}
+
+std::optional<std::string_view> default_port(std::string_view scheme) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kPorts{{
+      {"ftp", "21"},
+      {"http", "80"},
+      {"https", "443"},
+      {"ws", "80"},
+      {"wss", "443"},
+  }};
+  for (const auto& [name, port] : kPorts) {
+    if (name == scheme) return port;
+  }
+  return std::nullopt;
+}
+
+Canonical canonicalize_protocol(std::string_view value) {
+  if (value.empty()) return std::string();
+  auto parsed = url::parse(std::string(value) + "://dummy.invalid/");
+  if (!parsed) return invalid("protocol", value);
+  return std::move(parsed->scheme);
+}
+
+Canonical canonicalize_username(std::string_view value) {
+  return url::percent_encode(value, url::EncodeSet::userinfo);
+}
+
+Canonical canonicalize_password(std::string_view value) {
+  return url::percent_encode(value, url::EncodeSet::userinfo);
+}
+
+Canonical canonicalize_hostname(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url u = dummy_url();
+  if (!url::parse_into(value, u, url::State::hostname)) return invalid("hostname", value);
+  return u.host.value_or("");
+}
+
+Canonical canonicalize_ipv6_hostname(std::string_view value) {
+  std::string result;
+  result.reserve(value.size());
+  for (const char c : value) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
+    result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return result;
+}
+
+Canonical canonicalize_port(std::string_view value) {
+  return canonicalize_port_for(value, std::nullopt);
+}
+
+Canonical canonicalize_port_for(std::string_view value, std::optional<std::string_view> protocol) {
+  if (value.empty()) return std::string();
+  // A blank record, so that only a given protocol makes a port the default one.
+  url::Url u;
+  if (protocol) u.scheme = *protocol;
+  if (!url::parse_into(value, u, url::State::port)) return invalid("port", value);
+  return u.port ? std::to_string(*u.port) : std::string();
+}
+
+Canonical canonicalize_pathname(std::string_view value) {
+  if (value.empty()) return std::string();
+  // The parser makes every path absolute and resolves a leading "." segment; a "/-" in front
+  // of a relative piece keeps both from touching it, and is cut off again afterwards.
+  const bool leading_slash = value.front() == '/';
+  std::string modified = leading_slash ? "" : "/-";
+  modified += value;
+  url::Url u = dummy_url();
+  u.path.clear();
+  if (!url::parse_into(modified, u, url::State::path_start)) return invalid("pathname", value);
+  std::string result = u.pathname();
+  return leading_slash ? result : result.substr(2);
+}
+
+Canonical canonicalize_opaque_pathname(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url u = dummy_url();
+  u.path.clear();
+  u.opaque_path = true;
+  if (!url::parse_into(value, u, url::State::opaque_path)) return invalid("pathname", value);
+  return u.pathname();
+}
+
+Canonical canonicalize_search(std::string_view value) {
+  return rewrite_part(value, &url::Url::query, url::State::query, "search");
+}
+
+Canonical canonicalize_hash(std::string_view value) {
+  return rewrite_part(value, &url::Url::fragment, url::State::fragment, "hash");
+}
+
+}  // namespace urlpattern
