@@ -41,37 +41,51 @@ Object.defineProperty(window, "__SHELLKIT_BRIDGE__", { value: {
 
 class PageScriptsTest : public testing::Test {
  protected:
-  PageScriptsTest() : context_(jsc_context_new(), g_object_unref) { run(RECORDING_BRIDGE); }
+  PageScriptsTest() : context_(jsc_context_new(), g_object_unref) { exec(RECORDING_BRIDGE); }
 
   void load_page_scripts() {
-    for (std::string_view script : page_scripts()) run(script);
+    for (std::string_view script : page_scripts()) exec(script);
   }
 
-  // Evaluates `code` and gives its value as JSON (null for undefined); fails on an exception.
-  json run(std::string_view code) {
-    std::unique_ptr<JSCValue, decltype(&g_object_unref)> value(
+  // Evaluates `code`; fails the test on an exception.
+  void exec(std::string_view code) { evaluate(code); }
+
+  // The value of the expression `code` as JSON (null for undefined).
+  json value(std::string_view code) {
+    auto result = evaluate(code);
+    if (!result || jsc_value_is_undefined(result.get())) return nullptr;
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(result.get(), 0), g_free);
+    if (!text) {
+      ADD_FAILURE() << "no JSON form: " << code;
+      return nullptr;
+    }
+    return json::parse(text.get());
+  }
+
+  // Runs `call`, lets its promise settle into `window.settled`, and gives the recorded calls.
+  json calls_of(std::string_view call) {
+    exec("calls = []; settled = 'pending';");
+    exec("Promise.resolve(" + std::string(call) +
+         ").then(v => { settled = { value: v === undefined ? 'undefined' : v }; },"
+         "       e => { settled = { error: e }; });");
+    return value("calls");
+  }
+
+ private:
+  using Value = std::unique_ptr<JSCValue, decltype(&g_object_unref)>;
+
+  Value evaluate(std::string_view code) {
+    Value result(
         jsc_context_evaluate(context_.get(), code.data(), static_cast<gssize>(code.size())),
         g_object_unref);
     if (JSCException* exception = jsc_context_get_exception(context_.get())) {
       ADD_FAILURE() << jsc_exception_report(exception);
       jsc_context_clear_exception(context_.get());
-      return nullptr;
+      return Value(nullptr, g_object_unref);
     }
-    if (jsc_value_is_undefined(value.get())) return nullptr;
-    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value.get(), 0), g_free);
-    return text ? json::parse(text.get()) : json();
+    return result;
   }
 
-  // Runs `call`, lets its promise settle into `window.settled`, and gives the recorded calls.
-  json calls_of(std::string_view call) {
-    run("calls = []; settled = 'pending';");
-    run("Promise.resolve(" + std::string(call) +
-        ").then(v => { settled = { value: v === undefined ? 'undefined' : v }; },"
-        "       e => { settled = { error: e }; });");
-    return run("calls");
-  }
-
- private:
   std::unique_ptr<JSCContext, decltype(&g_object_unref)> context_;
 };
 
@@ -126,23 +140,23 @@ TEST_F(PageScriptsTest, GuestScriptsSendTheirKeysAndArguments) {
     EXPECT_EQ(calls[0]["argc"], 2) << c.call;  // no options
   }
   // A list is passed on as it is, not copied.
-  run("list = ['/a']; shellkit.opener.revealItemInDir(list);");
-  EXPECT_EQ(run("calls[calls.length - 1].args.paths === list"), true);
+  exec("list = ['/a']; shellkit.opener.revealItemInDir(list);");
+  EXPECT_EQ(value("calls[calls.length - 1].args.paths === list"), true);
 }
 
 TEST_F(PageScriptsTest, GuestPromisesSettleWithTheBridgesAnswer) {
   load_page_scripts();
-  run("answer = true;");
+  exec("answer = true;");
   calls_of("shellkit.autostart.isEnabled()");
-  EXPECT_EQ(run("settled"), (json{{"value", true}}));
+  EXPECT_EQ(value("settled"), (json{{"value", true}}));
   calls_of("shellkit.autostart.enable()");
-  EXPECT_EQ(run("settled"), (json{{"value", "undefined"}}));
-  run("answer = 'shown'");
+  EXPECT_EQ(value("settled"), (json{{"value", "undefined"}}));
+  exec("answer = 'shown'");
   calls_of("shellkit.opener.revealItemInDir('/a')");
-  EXPECT_EQ(run("settled"), (json{{"value", "shown"}}));
-  run("refusal = 'Command plugin:opener|open_path not allowed by ACL';");
+  EXPECT_EQ(value("settled"), (json{{"value", "shown"}}));
+  exec("refusal = 'Command plugin:opener|open_path not allowed by ACL';");
   calls_of("shellkit.opener.openPath('/a')");
-  EXPECT_EQ(run("settled"),
+  EXPECT_EQ(value("settled"),
             (json{{"error", "Command plugin:opener|open_path not allowed by ACL"}}));
 }
 
@@ -150,39 +164,40 @@ TEST_F(PageScriptsTest, GuestMembersAreReadOnlyHiddenAndFixed) {
   load_page_scripts();
   for (std::string_view member : {"autostart", "opener"}) {
     std::string m(member);
-    EXPECT_EQ(run("(d => [d.writable, d.enumerable, d.configurable])("
-                  "Object.getOwnPropertyDescriptor(shellkit, '" +
-                  m + "'))"),
+    EXPECT_EQ(value("(d => [d.writable, d.enumerable, d.configurable])("
+                    "Object.getOwnPropertyDescriptor(shellkit, '" +
+                    m + "'))"),
               (json{false, false, false}))
         << member;
-    run("shellkit." + m + " = 1; delete shellkit." + m + ";");
-    EXPECT_EQ(run("typeof shellkit." + m), "object") << member;
-    EXPECT_EQ(run("Object.keys(shellkit).includes('" + m + "')"), false) << member;
+    exec("shellkit." + m + " = 1; delete shellkit." + m + ";");
+    EXPECT_EQ(value("typeof shellkit." + m), "object") << member;
+    EXPECT_EQ(value("Object.keys(shellkit).includes('" + m + "')"), false) << member;
   }
 }
 
 TEST_F(PageScriptsTest, GuestScriptsDoNothingWithoutThePageGlobal) {
-  json before = run("Object.getOwnPropertyNames(globalThis)");
-  run(shellkit::modules::AUTOSTART_GUEST_SCRIPT);
-  run(shellkit::modules::OPENER_GUEST_SCRIPT);
-  EXPECT_EQ(run("Object.getOwnPropertyNames(globalThis)"), before);
-  EXPECT_EQ(run("typeof shellkit"), "undefined");
-  EXPECT_EQ(run("calls.length"), 0);
+  json before = value("Object.getOwnPropertyNames(globalThis)");
+  exec(shellkit::modules::AUTOSTART_GUEST_SCRIPT);
+  exec(shellkit::modules::OPENER_GUEST_SCRIPT);
+  EXPECT_EQ(value("Object.getOwnPropertyNames(globalThis)"), before);
+  EXPECT_EQ(value("typeof shellkit"), "undefined");
+  EXPECT_EQ(value("calls.length"), 0);
 }
 
 TEST_F(PageScriptsTest, BundleOffersTheKitModules) {
   load_page_scripts();
-  EXPECT_EQ(run("Object.keys(shellkit)"),
+  EXPECT_EQ(value("Object.keys(shellkit)"),
             (json{"app", "core", "dpi", "event", "image", "menu", "mocks", "path", "tray",
                   "webview", "webviewWindow", "window"}));
-  EXPECT_EQ(run("[shellkit.app, shellkit.menu, shellkit.path, shellkit.tray, shellkit.webview,"
-                " shellkit.window].map(m => Object.keys(m).length)"),
+  EXPECT_EQ(value("[shellkit.app, shellkit.menu, shellkit.path, shellkit.tray, shellkit.webview,"
+                  " shellkit.window].map(m => Object.keys(m).length)"),
             (json{15, 22, 8, 12, 16, 77}));
-  EXPECT_EQ(run("['internalToggleMaximize' in shellkit.window,"
-                " 'internalToggleDevtools' in shellkit.webview, 'print' in shellkit.webview]"),
+  EXPECT_EQ(value("['internalToggleMaximize' in shellkit.window,"
+                  " 'internalToggleDevtools' in shellkit.webview, 'print' in shellkit.webview]"),
             (json{false, false, false}));
-  EXPECT_EQ(run("'setTitle' in shellkit.webviewWindow && 'webviewSize' in shellkit.webviewWindow"),
-            true);
+  EXPECT_EQ(
+      value("'setTitle' in shellkit.webviewWindow && 'webviewSize' in shellkit.webviewWindow"),
+      true);
 
   struct Case {
     std::string_view call;
@@ -216,12 +231,12 @@ TEST_F(PageScriptsTest, BundleOffersTheKitModules) {
     EXPECT_EQ(calls[0]["args"], c.args) << c.call;
   }
   calls_of("shellkit.core.invoke('x', {}, { headers: { a: 'b' } })");
-  EXPECT_EQ(run("calls[0].options"), (json{{"headers", {{"a", "b"}}}}));
+  EXPECT_EQ(value("calls[0].options"), (json{{"headers", {{"a", "b"}}}}));
 }
 
 TEST_F(PageScriptsTest, ListeningRegistersACallbackAndUnlistenReleasesIt) {
   load_page_scripts();
-  run("answer = 41;");
+  exec("answer = 41;");
   json listen = calls_of(
       "shellkit.event.listen('tick', p => { got = p; })"
       ".then(u => { unlisten = u; })");
@@ -230,40 +245,40 @@ TEST_F(PageScriptsTest, ListeningRegistersACallbackAndUnlistenReleasesIt) {
   EXPECT_EQ(listen[0]["args"]["event"], "tick");
   EXPECT_EQ(listen[0]["args"]["target"], (json{{"kind", "Any"}}));
   const int id = listen[0]["args"]["handler"];
-  run("__SHELLKIT_BRIDGE__.runCallback(" + std::to_string(id) + ", 'payload');");
-  EXPECT_EQ(run("got"), "payload");
+  exec("__SHELLKIT_BRIDGE__.runCallback(" + std::to_string(id) + ", 'payload');");
+  EXPECT_EQ(value("got"), "payload");
 
   json unlisten = calls_of("unlisten()");
   ASSERT_EQ(unlisten.size(), 1u);
   EXPECT_EQ(unlisten[0]["key"], "plugin:event|unlisten");
   EXPECT_EQ(unlisten[0]["args"], (json{{"event", "tick"}, {"eventId", 41}}));
-  EXPECT_EQ(run("callbacks.has(" + std::to_string(id) + ")"), false);
+  EXPECT_EQ(value("callbacks.has(" + std::to_string(id) + ")"), false);
 
   // `once` stops listening after the first event.
   json once = calls_of("shellkit.event.once('tock', p => { gotOnce = p; })");
   const int once_id = once[0]["args"]["handler"];
   json after = calls_of("__SHELLKIT_BRIDGE__.runCallback(" + std::to_string(once_id) + ", 7)");
-  EXPECT_EQ(run("gotOnce"), 7);
+  EXPECT_EQ(value("gotOnce"), 7);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0]["key"], "plugin:event|unlisten");
 }
 
 TEST_F(PageScriptsTest, DpiConvertsByScaleFactorAndMocksReplaceTheBridge) {
   load_page_scripts();
-  EXPECT_EQ(run("new shellkit.dpi.LogicalSize(100, 50.5).toPhysical(2)"),
+  EXPECT_EQ(value("new shellkit.dpi.LogicalSize(100, 50.5).toPhysical(2)"),
             (json{{"type", "Physical"}, {"width", 200}, {"height", 101}}));
-  EXPECT_EQ(run("new shellkit.dpi.PhysicalPosition(300, 150).toLogical(1.5)"),
+  EXPECT_EQ(value("new shellkit.dpi.PhysicalPosition(300, 150).toLogical(1.5)"),
             (json{{"type", "Logical"}, {"x", 200}, {"y", 100}}));
-  EXPECT_EQ(run("new shellkit.dpi.PhysicalSize(3, 4).toLogical(2)"),
+  EXPECT_EQ(value("new shellkit.dpi.PhysicalSize(3, 4).toLogical(2)"),
             (json{{"type", "Logical"}, {"width", 1.5}, {"height", 2}}));
-  EXPECT_EQ(run("new shellkit.dpi.LogicalPosition(1.25, 2).toPhysical(2)"),
+  EXPECT_EQ(value("new shellkit.dpi.LogicalPosition(1.25, 2).toPhysical(2)"),
             (json{{"type", "Physical"}, {"x", 3}, {"y", 4}}));
 
-  run("shellkit.mocks.mockIPC((key, args) => ({ mocked: key, args }));");
+  exec("shellkit.mocks.mockIPC((key, args) => ({ mocked: key, args }));");
   EXPECT_EQ(calls_of("shellkit.app.name()").size(), 0u);
-  EXPECT_EQ(run("settled"),
+  EXPECT_EQ(value("settled"),
             (json{{"value", {{"mocked", "plugin:app|name"}, {"args", json::object()}}}}));
-  run("shellkit.mocks.clearMocks();");
+  exec("shellkit.mocks.clearMocks();");
   EXPECT_EQ(calls_of("shellkit.app.name()").size(), 1u);
 }
 
