@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string_view>
 #include <utility>
 
 #include "config/access_policy.hpp"
@@ -27,34 +28,19 @@ void BM_CatalogueAndPolicy(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueAndPolicy)->Unit(benchmark::kMicrosecond);
 
-// The last grant is the one that admits: every remote pattern is tested.
-void BM_DecisionAdmitted(benchmark::State& state) {
+void BM_Decision(benchmark::State& state, std::string_view origin) {
   const shellkit::AccessAuthority authority = build_authority();
-  const shellkit::Caller caller = shellkit::classify_caller("http://127.0.0.1:5174");
+  const shellkit::Caller caller = shellkit::classify_caller(origin);
   for (auto _ : state) {
     benchmark::DoNotOptimize(authority.decide("plugin:window|title", caller, "main", "main"));
   }
 }
-BENCHMARK(BM_DecisionAdmitted);
-
-// A known key from another port: all grants are tested and none matches.
-void BM_DecisionRefused(benchmark::State& state) {
-  const shellkit::AccessAuthority authority = build_authority();
-  const shellkit::Caller caller = shellkit::classify_caller("http://127.0.0.1:5175");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(authority.decide("plugin:window|title", caller, "main", "main"));
-  }
-}
-BENCHMARK(BM_DecisionRefused);
-
-void BM_DecisionLocal(benchmark::State& state) {
-  const shellkit::AccessAuthority authority = build_authority();
-  const shellkit::Caller caller = shellkit::classify_caller("shellkit://localhost");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(authority.decide("plugin:window|title", caller, "main", "main"));
-  }
-}
-BENCHMARK(BM_DecisionLocal);
+// Admitted by the last grant, so every remote pattern is tested.
+BENCHMARK_CAPTURE(BM_Decision, admitted_remote, "http://127.0.0.1:5174");
+// Refused: every remote pattern is tested and none matches.
+BENCHMARK_CAPTURE(BM_Decision, refused_remote, "http://127.0.0.1:5175");
+// Admitted by the first grant; a local caller tests no pattern.
+BENCHMARK_CAPTURE(BM_Decision, admitted_local, "shellkit://localhost");
 
 }  // namespace
 
