@@ -14,7 +14,7 @@ namespace {
 // Bounds on one match: backtracking steps, nesting of backtracking points and their memory.
 // Ordinary URLs stay far below them; an adversarial pattern or a huge value stops early.
 constexpr std::uint32_t kMatchLimit = 1'000'000;
-constexpr std::uint32_t kDepthLimit = 100'000;
+constexpr std::uint32_t kDepthLimit = 1'000'000;
 constexpr std::size_t kHeapLimitKiB = 32 * 1024;
 
 // Fails the match at this point when the group named by the callout string matched nothing.
