@@ -21,8 +21,9 @@ bool any_matches(const std::vector<glob::Pattern>& patterns, std::string_view la
 
 bool grant_matches(const CommandGrant& grant, const Caller& caller, std::string_view window,
                    std::string_view webview) {
-  return origin_matches(grant, caller) &&
-         (any_matches(grant.webviews, webview) || any_matches(grant.windows, window));
+  // Labels first: a glob test is much cheaper than a URL pattern test.
+  return (any_matches(grant.webviews, webview) || any_matches(grant.windows, window)) &&
+         origin_matches(grant, caller);
 }
 
 std::string not_allowed(std::string_view key) {
