@@ -1,0 +1,44 @@
+#include "config/build_shell_context.hpp"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "config/package_identity.hpp"
+#include "config/shell_config.hpp"
+#include "config/window_icon.hpp"
+
+namespace korvane {
+
+std::expected<shellkit::ShellContext, std::string> build_shell_context(
+    shellkit::EmbeddedAssetTable table) {
+  // 1. The configuration.
+  shellkit::ShellConfig config = shell_config();
+
+  // 2. The asset provider: the table moves into an owning handle.
+  std::unique_ptr<shellkit::AssetProvider> asset_provider =
+      std::make_unique<shellkit::EmbeddedAssetTable>(std::move(table));
+
+  // 3. The package identity; its version text is parsed here.
+  auto identity = package_identity();
+  if (!identity) return std::unexpected(std::move(identity.error()));
+
+  // 4-9. The permission catalogue, the access policy and the authority made of them.
+  shellkit::AccessAuthority access_authority(shellkit::PermissionCatalog{},
+                                             shellkit::AccessPolicy{});
+
+  // 10. The record. The icon pixels are referenced where they lie.
+  return shellkit::ShellContext{
+      .config = std::move(config),
+      .package_identity = std::move(*identity),
+      .app_icon = std::nullopt,
+      .default_window_icon =
+          shellkit::WindowIcon{
+              .rgba = WINDOW_ICON_RGBA, .width = WINDOW_ICON_WIDTH, .height = WINDOW_ICON_HEIGHT},
+      .access_authority = std::move(access_authority),
+      .asset_provider = std::move(asset_provider),
+      .page_scripts = std::nullopt,
+  };
+}
+
+}  // namespace korvane

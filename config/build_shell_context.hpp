@@ -1,0 +1,16 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "shellkit/assets/embedded_asset_table.hpp"
+#include "shellkit/context/shell_context.hpp"
+
+namespace korvane {
+
+// Builds Korvane's shell context from constant data and the asset table, which moves into
+// the record. The error names the step that failed.
+std::expected<shellkit::ShellContext, std::string> build_shell_context(
+    shellkit::EmbeddedAssetTable table);
+
+}  // namespace korvane
