@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,9 @@
 namespace korvane {
 namespace {
 
+// The context and the working data of its construction are large: they get a stack of 8 MiB,
+// well above the main thread's.
+constexpr std::size_t STACK_SIZE = 8 * 1024 * 1024;
 constexpr char THREAD_NAME[] = "shell-context";  // at most 15 bytes, as the kernel keeps them
 
 // A fatal report: where the error arose, then the message, on one line.
@@ -49,7 +53,7 @@ shellkit::ShellContext create_shell_context(shellkit::EmbeddedAssetTable table,
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  int error = pthread_attr_setstacksize(&attributes, CONTEXT_THREAD_STACK_SIZE);
+  int error = pthread_attr_setstacksize(&attributes, STACK_SIZE);
   pthread_t thread{};
   if (error == 0) error = pthread_create(&thread, &attributes, thread_body, &handover);
   pthread_attr_destroy(&attributes);

@@ -11,10 +11,6 @@ namespace korvane {
 using ShellContextBuilder =
     std::expected<shellkit::ShellContext, std::string> (*)(shellkit::EmbeddedAssetTable);
 
-// Stack of the context-creation thread: the context and the working data of its construction
-// are large.
-inline constexpr std::size_t CONTEXT_THREAD_STACK_SIZE = 8 * 1024 * 1024;
-
 // Runs `build` with the table on a thread of its own, with an 8 MiB stack, and returns the
 // context it built. When the thread cannot start, or `build` fails, the process ends here
 // with exit status 101 after one report line on the standard error stream (a failing build
