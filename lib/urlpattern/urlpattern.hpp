@@ -18,15 +18,15 @@ namespace urlpattern {
 // The dictionary form of a pattern (or of an input to match). An absent member is nullopt,
 // which differs from an empty one: an absent pattern component becomes the wildcard "*".
 struct UrlPatternInit {
-  std::optional<std::string> protocol;
-  std::optional<std::string> username;
-  std::optional<std::string> password;
-  std::optional<std::string> hostname;
-  std::optional<std::string> port;
-  std::optional<std::string> pathname;
-  std::optional<std::string> search;
-  std::optional<std::string> hash;
-  std::optional<std::string> base_url;
+  std::optional<std::string> protocol{};
+  std::optional<std::string> username{};
+  std::optional<std::string> password{};
+  std::optional<std::string> hostname{};
+  std::optional<std::string> port{};
+  std::optional<std::string> pathname{};
+  std::optional<std::string> search{};
+  std::optional<std::string> hash{};
+  std::optional<std::string> base_url{};
 
   bool operator==(const UrlPatternInit&) const = default;
 };
