@@ -14,8 +14,8 @@ namespace glob {
 
 class Pattern {
  public:
-  // Whether the whole text matches. Time is linear in the text for patterns without classes and
-  // proportional to text length times pattern length at worst: no exponential backtracking.
+  // Whether the whole text matches. Time grows at most with text length times pattern length,
+  // however many stars the pattern has: no exponential backtracking.
   bool matches(std::string_view text) const;
 
   // The pattern as written.
