@@ -17,7 +17,8 @@ struct TranslatedRegexp {
 // Classes with set operations ("[[a-z]--a]", "[\\d&&[0-1]]") become lookaround sequences;
 // ".", "\\s" and "[^]" get their JavaScript meaning. Not expressible with PCRE2 here, and so
 // errors: string alternatives ("\\q{...}") inside a set operation, escapes of lone surrogates,
-// group names containing '$', repeat counts above 65535 and lookbehinds of varying length.
+// group names containing '$', modifier groups such as "(?i:...)", repeat counts above 65535
+// and lookbehinds of varying length.
 std::expected<TranslatedRegexp, std::string> translate_regexp(std::string_view source);
 
 }  // namespace urlpattern
