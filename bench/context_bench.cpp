@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "config/access_policy.hpp"
+#include "config/build_shell_context.hpp"
 #include "config/permission_catalog.hpp"
 #include "shellkit/access/access_authority.hpp"
+#include "src/assets/embedded_assets.hpp"
 
 namespace {
 
@@ -27,6 +29,14 @@ void BM_CatalogueAndPolicy(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(build_authority());
 }
 BENCHMARK(BM_CatalogueAndPolicy)->Unit(benchmark::kMicrosecond);
+
+// The whole context as the context-creation thread builds it.
+void BM_BuildShellContext(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(korvane::build_shell_context(korvane::embedded_asset_table()));
+  }
+}
+BENCHMARK(BM_BuildShellContext)->Unit(benchmark::kMicrosecond);
 
 void BM_Decision(benchmark::State& state, std::string_view origin) {
   const shellkit::AccessAuthority authority = build_authority();

@@ -4,7 +4,10 @@
 #include <optional>
 #include <utility>
 
+#include "config/access_policy.hpp"
 #include "config/package_identity.hpp"
+#include "config/page_scripts.hpp"
+#include "config/permission_catalog.hpp"
 #include "config/shell_config.hpp"
 #include "config/window_icon.hpp"
 
@@ -12,6 +15,11 @@ namespace korvane {
 
 std::expected<shellkit::ShellContext, std::string> build_shell_context(
     shellkit::EmbeddedAssetTable table) {
+  return build_shell_context(std::move(table), remote_origin_patterns());
+}
+
+std::expected<shellkit::ShellContext, std::string> build_shell_context(
+    shellkit::EmbeddedAssetTable table, std::span<const std::string> remote_patterns) {
   // 1. The configuration.
   shellkit::ShellConfig config = shell_config();
 
@@ -23,9 +31,15 @@ std::expected<shellkit::ShellContext, std::string> build_shell_context(
   auto identity = package_identity();
   if (!identity) return std::unexpected(std::move(identity.error()));
 
-  // 4-9. The permission catalogue, the access policy and the authority made of them.
-  shellkit::AccessAuthority access_authority(shellkit::PermissionCatalog{},
-                                             shellkit::AccessPolicy{});
+  // 4. The permission catalogue.
+  shellkit::PermissionCatalog catalog = build_permission_catalog();
+
+  // 5-8. The access policy; its patterns are compiled here.
+  auto policy = build_access_policy(catalog, remote_patterns);
+  if (!policy) return std::unexpected("access policy: " + policy.error());
+
+  // 9. The access authority made of both.
+  shellkit::AccessAuthority access_authority(std::move(catalog), std::move(*policy));
 
   // 10. The record. The icon pixels are referenced where they lie.
   return shellkit::ShellContext{
@@ -37,7 +51,7 @@ std::expected<shellkit::ShellContext, std::string> build_shell_context(
               .rgba = WINDOW_ICON_RGBA, .width = WINDOW_ICON_WIDTH, .height = WINDOW_ICON_HEIGHT},
       .access_authority = std::move(access_authority),
       .asset_provider = std::move(asset_provider),
-      .page_scripts = std::nullopt,
+      .page_scripts = page_scripts(),
   };
 }
 

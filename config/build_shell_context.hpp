@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <span>
 #include <string>
 
 #include "shellkit/assets/embedded_asset_table.hpp"
@@ -12,5 +13,9 @@ namespace korvane {
 // the record. The error names the step that failed.
 std::expected<shellkit::ShellContext, std::string> build_shell_context(
     shellkit::EmbeddedAssetTable table);
+
+// The same with the given remote origin patterns granted every command instead of Korvane's.
+std::expected<shellkit::ShellContext, std::string> build_shell_context(
+    shellkit::EmbeddedAssetTable table, std::span<const std::string> remote_patterns);
 
 }  // namespace korvane

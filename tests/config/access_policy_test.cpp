@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "config/build_shell_context.hpp"
 #include "config/permission_catalog.hpp"
 #include "shellkit/access/access_authority.hpp"
+#include "src/assets/embedded_assets.hpp"
+#include "src/lib/context_thread.hpp"
 
 namespace korvane {
 namespace {
@@ -84,6 +87,33 @@ TEST(AccessPolicyTest, PatternThatDoesNotCompileFailsTheBuild) {
   auto failed = build_access_policy(build_permission_catalog(), patterns);
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().find("http://[::1/*"), std::string::npos) << failed.error();
+}
+
+TEST(AccessPolicyTest, BuiltContextCarriesTheAuthorityAndThePageScripts) {
+  auto context = build_shell_context(embedded_asset_table());
+  ASSERT_TRUE(context) << context.error();
+  const AccessAuthority& built = context->access_authority;
+  EXPECT_EQ(built.catalog().size(), 12u);
+  EXPECT_EQ(built.allowed_commands().size(), 97u);
+  EXPECT_EQ(built.global_scopes().size(), 1u);
+  EXPECT_TRUE(built.command_scope_cache().empty());
+  EXPECT_TRUE(built.global_scope_cache().empty());
+  ASSERT_TRUE(context->page_scripts);
+  EXPECT_EQ(context->page_scripts->size(), 3u);
+}
+
+std::expected<shellkit::ShellContext, std::string> build_with_a_bad_pattern(
+    shellkit::EmbeddedAssetTable table) {
+  static const std::vector<std::string> patterns = {"http://localhost:5174/*", "http://[::1/*"};
+  return build_shell_context(std::move(table), patterns);
+}
+
+TEST(AccessPolicyDeathTest, PatternThatDoesNotCompileEndsTheContextThreadWith101) {
+  EXPECT_EXIT(create_shell_context(embedded_asset_table(), build_with_a_bad_pattern),
+              testing::ExitedWithCode(101),
+              "^thread 'shell-context': access policy: invalid remote origin pattern "
+              "\"http://\\[::1/\\*\": [^\n]+\n"
+              "the generated shell context failed while it was being created\n$");
 }
 
 TEST(AccessDecisionTest, EveryKeyIsAdmittedInMainFromTheGrantedOrigins) {
