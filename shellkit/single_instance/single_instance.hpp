@@ -37,7 +37,8 @@ class SingleInstanceComponent final : public Component {
  private:
   SecondLaunchCallback callback_;
   std::optional<Application> app_;
-  // The listener goes before the lock, so that only the lock holder removes the socket.
+  // Declared after the lock, the listener ends first: it removes the socket file while the
+  // lock is still held.
   std::unique_ptr<platform::InstanceLock> lock_;
   std::unique_ptr<platform::MessageListener> listener_;
 };

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "shellkit/platform/common/utf.hpp"
