@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <sddl.h>
 
 #include <optional>
 #include <string>
@@ -155,6 +157,27 @@ TEST_F(RegistryRepair, NothingToRepairIsSuccessWithoutWrite) {
   EXPECT_TRUE(korvane::quote_autostart_command(run_value).has_value());
   HKEY run = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_READ, &run), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryRepair, KeyWithoutWriteAccessIsNotOpenedSoNothingHappens) {
+  store(REG_SZ, L"C:\\App\\app.exe \0"s);
+  // Everyone may read the key, nobody may set its values: the open for reading and setting
+  // is refused, and the repair ends there with success.
+  PSECURITY_DESCRIPTOR read_only = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &read_only, nullptr));
+  ASSERT_EQ(RegSetKeySecurity(run_, DACL_SECURITY_INFORMATION, read_only), ERROR_SUCCESS);
+  LocalFree(read_only);
+  RegistryRunValueStore run_value("Korvane");
+  EXPECT_FALSE(run_value.read().has_value());
+  EXPECT_TRUE(korvane::quote_autostart_command(run_value).has_value());
+  EXPECT_EQ(stored()->units, L"C:\\App\\app.exe \0"s);
+
+  PSECURITY_DESCRIPTOR open = nullptr;
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KA;;;WD)", SDDL_REVISION_1, &open,
+                                                       nullptr);
+  RegSetKeySecurity(run_, DACL_SECURITY_INFORMATION, open);  // so the scratch key can go
+  LocalFree(open);
 }
 
 TEST_F(RegistryRepair, FailedWriteGivesTheSystemMessageAndTheCode) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "shellkit/platform/windows/os_error.hpp"
+#include "shellkit/platform/windows/process.hpp"
 #include "shellkit/platform/windows/registry_key.hpp"
 #include "shellkit/platform/windows/registry_run_value_store.hpp"
 #include "shellkit/platform/windows/text.hpp"
@@ -15,19 +16,6 @@ namespace shellkit::platform {
 namespace {
 
 std::string error_text(LSTATUS status) { return os_error_text(static_cast<unsigned long>(status)); }
-
-std::expected<std::wstring, std::string> executable_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::unexpected(os_error_text(GetLastError()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);  // cut short: try again with more room
-  }
-}
 
 std::expected<void, std::string> set_value(const wchar_t* key_path, const std::wstring& name,
                                            DWORD type, std::span<const std::byte> data) {
@@ -55,10 +43,10 @@ std::expected<void, std::string> remove_value(const wchar_t* key_path, const std
 }  // namespace
 
 std::expected<void, std::string> enable_login_start(std::string_view name) {
-  const auto path = executable_path();
-  if (!path) return std::unexpected(path.error());
+  const auto executable = current_executable();
+  if (!executable) return std::unexpected(executable.error());
   const std::wstring value_name = utf8_to_wide(name);
-  const std::wstring command = *path + L" ";
+  const std::wstring command = executable->native() + L" ";
   if (auto set = set_value(RUN_KEY, value_name, REG_SZ,
                            std::as_bytes(std::span(command.c_str(), command.size() + 1)));
       !set) {

@@ -1,13 +1,11 @@
 #include "shellkit/platform/windows/single_instance.hpp"
 
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <utility>
-#include <vector>
 
 #include "shellkit/platform/windows/os_error.hpp"
+#include "shellkit/platform/windows/process.hpp"
 #include "shellkit/platform/windows/text.hpp"
 
 namespace shellkit::platform {
@@ -18,40 +16,6 @@ struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-bool is_valid_utf16(std::wstring_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t unit = text[i];
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
-// The empty text when the directory cannot be read or is not valid Unicode.
-std::string current_directory() {
-  const DWORD size = GetCurrentDirectoryW(0, nullptr);
-  if (size == 0) return {};
-  std::wstring directory(size, L'\0');
-  const DWORD length = GetCurrentDirectoryW(size, directory.data());
-  if (length == 0 || length >= size) return {};
-  directory.resize(length);
-  return is_valid_utf16(directory) ? wide_to_utf8(directory) : std::string();
-}
-
-// The process's own arguments, the program first, split as the C runtime splits them.
-std::vector<std::string> arguments() {
-  int count = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  if (argv == nullptr) return args;
-  for (int i = 0; i < count; ++i) args.push_back(wide_to_utf8(argv[i]));
-  LocalFree(argv);
-  return args;
-}
 
 }  // namespace
 
@@ -105,7 +69,7 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     HWND first = FindWindowW(class_name.c_str(), title.c_str());
     if (first == nullptr) return SingleInstance(Role::independent, nullptr);
-    std::string data = encode_handover(current_directory(), arguments());
+    std::string data = encode_handover(current_directory(), process_arguments());
     COPYDATASTRUCT copy{};
     copy.dwData = HANDOVER_MARK;
     copy.cbData = static_cast<DWORD>(data.size());
