@@ -1,0 +1,45 @@
+import os
+import re
+import unittest
+
+from harness import Session, wait_until
+
+
+def geometry(session, window):
+    info = session.x("xwininfo", "-id", window)
+    return (int(re.search(r"Width: (\d+)", info).group(1)),
+            int(re.search(r"Height: (\d+)", info).group(1)))
+
+
+class WindowTest(unittest.TestCase):
+    def test_main_window(self):
+        with Session() as s:
+            shell = s.start("http://127.0.0.1:5174/window.html")
+            window = shell.window()
+            self.assertEqual(s.wait_report("loaded"), {"width": 1280, "height": 840})
+
+            self.assertIn('_NET_WM_NAME(UTF8_STRING) = "Korvane"',
+                          s.x("xprop", "-id", window, "_NET_WM_NAME"))
+            self.assertEqual(geometry(s, window), (1280, 840))
+            self.assertIn("program specified minimum size: 960 by 640",
+                          s.x("xprop", "-id", window, "WM_NORMAL_HINTS"))
+            screenshot = os.environ.get("KORVANE_E2E_SCREENSHOT")
+            if screenshot:
+                s.screenshot(screenshot)
+
+            s.x("xdotool", "windowsize", window, "1100", "700")
+            self.assertTrue(wait_until(lambda: geometry(s, window) == (1100, 700), 10),
+                            geometry(s, window))
+            s.x("xdotool", "windowsize", window, "500", "400")
+            wait_until(lambda: geometry(s, window) != (1100, 700), 5)
+            width, height = geometry(s, window)
+            self.assertGreaterEqual(width, 960)
+            self.assertGreaterEqual(height, 640)
+
+            shell.close()
+            self.assertEqual(shell.wait(), 0)
+            self.assertEqual(shell.windows(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
