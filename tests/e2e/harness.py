@@ -18,6 +18,7 @@ import contextlib
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -297,6 +298,15 @@ class Session:
 
     def screenshot(self, path):
         self.x("import", "-window", "root", path)
+
+    def pixel(self, window, x, y):
+        """The colour (r, g, b) shown at (x, y) inside the window."""
+        info = self.x("xwininfo", "-id", window)
+        left = int(re.search(r"Absolute upper-left X: +(-?\d+)", info).group(1))
+        top = int(re.search(r"Absolute upper-left Y: +(-?\d+)", info).group(1))
+        text = self.x("import", "-window", "root", "-crop", "1x1+%d+%d" % (left + x, top + y),
+                      "-depth", "8", "txt:-")
+        return tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", text).groups())
 
     # -- tear-down --------------------------------------------------------------------------
 

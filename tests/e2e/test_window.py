@@ -4,6 +4,8 @@ import unittest
 
 from harness import Session, wait_until
 
+PAGE_BACKGROUND = (0x1D, 0x3B, 0x6E)  # the background of window.html
+
 
 def geometry(session, window):
     info = session.x("xwininfo", "-id", window)
@@ -23,6 +25,9 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(geometry(s, window), (1280, 840))
             self.assertIn("program specified minimum size: 960 by 640",
                           s.x("xprop", "-id", window, "WM_NORMAL_HINTS"))
+            # The web view shows the page: its background fills the window.
+            self.assertTrue(wait_until(lambda: s.pixel(window, 100, 100) == PAGE_BACKGROUND, 20),
+                            s.pixel(window, 100, 100))
             screenshot = os.environ.get("KORVANE_E2E_SCREENSHOT")
             if screenshot:
                 s.screenshot(screenshot)
