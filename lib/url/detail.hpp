@@ -9,12 +9,6 @@
 
 namespace url::detail {
 
-// True when bytes is well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
-// Copies bytes, replacing each ill-formed sequence by U+FFFD as the WHATWG UTF-8 decoder does.
-std::string to_valid_utf8(std::string_view bytes);
-
 // True when the byte is in the set. Every byte of a multi-byte UTF-8 sequence is in every set,
 // so testing the bytes of valid UTF-8 one by one gives the code point answer.
 bool in_set(unsigned char byte, EncodeSet set);

@@ -10,6 +10,7 @@
 
 #include "lib/url/detail.hpp"
 #include "lib/url/url.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace url {
 namespace {
@@ -357,7 +358,8 @@ HostResult parse_host_utf8(std::string_view input, bool is_opaque) {
     decoded = percent_decode(input);
     domain = decoded;
     // A percent-decoded host that is not UTF-8 would hold U+FFFD, which no domain admits.
-    if (!is_valid_utf8(domain)) return std::unexpected("host is not UTF-8 once percent-decoded");
+    if (!utf::is_valid_utf8(domain))
+      return std::unexpected("host is not UTF-8 once percent-decoded");
   }
   auto ascii = parse_domain(domain);
   if (!ascii) return ascii;
@@ -368,8 +370,8 @@ HostResult parse_host_utf8(std::string_view input, bool is_opaque) {
 }  // namespace detail
 
 std::expected<std::string, std::string> parse_host(std::string_view input, bool is_opaque) {
-  if (detail::is_valid_utf8(input)) return detail::parse_host_utf8(input, is_opaque);
-  return detail::parse_host_utf8(detail::to_valid_utf8(input), is_opaque);
+  if (utf::is_valid_utf8(input)) return detail::parse_host_utf8(input, is_opaque);
+  return detail::parse_host_utf8(utf::to_valid_utf8(input), is_opaque);
 }
 
 }  // namespace url

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "lib/url/detail.hpp"
+#include "lib/utf/utf.hpp"
 #include "lib/url/url.hpp"
 
 namespace url {
@@ -622,8 +623,8 @@ constexpr auto is_tab_or_newline = [](char c) { return c == '\t' || c == '\n' ||
 // Makes the input valid UTF-8, strips leading and trailing C0 controls and spaces when asked,
 // and removes tabs and newlines. Copies into storage only when something changes.
 std::string_view prepare(std::string_view input, bool trim, std::string& storage) {
-  if (!detail::is_valid_utf8(input)) {
-    storage = detail::to_valid_utf8(input);
+  if (!utf::is_valid_utf8(input)) {
+    storage = utf::to_valid_utf8(input);
     input = storage;
   }
   if (trim) {

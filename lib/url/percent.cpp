@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/url/detail.hpp"
+#include "lib/utf/utf.hpp"
 #include "lib/url/url.hpp"
 
 namespace url {
@@ -74,8 +75,8 @@ bool in_encode_set(char32_t c, EncodeSet set) { return c >= 0x80 || (kTable[c] &
 
 std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus) {
   std::string valid;
-  if (!detail::is_valid_utf8(input)) {
-    valid = detail::to_valid_utf8(input);
+  if (!utf::is_valid_utf8(input)) {
+    valid = utf::to_valid_utf8(input);
     input = valid;
   }
   std::string out;

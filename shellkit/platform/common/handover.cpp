@@ -1,6 +1,6 @@
 #include "shellkit/platform/common/handover.hpp"
 
-#include "shellkit/platform/common/utf.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace shellkit::platform {
 
@@ -16,7 +16,7 @@ std::string encode_handover(std::string_view cwd, std::span<const std::string> a
 }
 
 Handover decode_handover(std::string_view data) {
-  const std::string text = utf32_to_utf8(utf8_to_utf32(data.substr(0, data.find('\0'))));
+  const std::string text = utf::to_valid_utf8(data.substr(0, data.find('\0')));
   std::vector<std::string> pieces;
   std::size_t start = 0;
   for (std::size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shellkit/platform/common/utf.hpp"
+#include "lib/utf/utf.hpp"
 #include "shellkit/platform/linux/atomic_file.hpp"
 #include "shellkit/platform/linux/os_error.hpp"
 
@@ -35,7 +35,7 @@ std::string current_directory() {
   std::unique_ptr<char, decltype(&std::free)> dir(::getcwd(nullptr, 0), &std::free);
   if (!dir) return {};
   std::string text(dir.get());
-  return utf32_to_utf8(utf8_to_utf32(text)) == text ? text : std::string();
+  return utf::is_valid_utf8(text) ? text : std::string();
 }
 
 }  // namespace shellkit::platform

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shellkit/platform/common/utf.hpp"
+#include "lib/utf/utf.hpp"
 #include "shellkit/platform/linux/atomic_file.hpp"
 #include "shellkit/platform/linux/desktop_entry.hpp"
 #include "shellkit/platform/linux/os_error.hpp"
@@ -50,7 +50,7 @@ std::optional<std::u32string> XdgAutostartStore::read() {
   }
   const std::string_view raw =
       std::string_view(*text_).substr(line->value_begin, line->line_end - line->value_begin);
-  return utf8_to_utf32(decode_entry_value(raw));
+  return utf::utf8_to_utf32(decode_entry_value(raw));
 }
 
 std::expected<void, std::string> XdgAutostartStore::write(std::u32string_view value) {
@@ -61,7 +61,7 @@ std::expected<void, std::string> XdgAutostartStore::write(std::u32string_view va
   std::string text = text_->substr(0, line->line_begin);
   text += EXEC_KEY;
   text += '=';
-  text += encode_entry_value(utf32_to_utf8(value));
+  text += encode_entry_value(utf::utf32_to_utf8(value));
   text += std::string_view(*text_).substr(line->line_end);
   auto replaced = replace_file(entry_, text, status.st_mode & 07777);
   if (replaced) text_ = std::move(text);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shellkit/platform/common/utf.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace korvane {
 namespace {
@@ -42,7 +42,7 @@ TEST(QuotedRunValue, Table) {
       {U"/opt/My App/korvane ", U"\"/opt/My App/korvane\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(quoted_run_value(c.value), c.quoted) << shellkit::platform::utf32_to_utf8(c.value);
+    EXPECT_EQ(quoted_run_value(c.value), c.quoted) << utf::utf32_to_utf8(c.value);
   }
 }
 

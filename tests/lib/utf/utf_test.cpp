@@ -1,15 +1,16 @@
-#include "shellkit/platform/common/utf.hpp"
+#include "lib/utf/utf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace shellkit::platform {
+namespace utf {
 namespace {
 
 using namespace std::string_literals;
 
+// Decoding, repairing and validating agree: each maximal broken subpart becomes one U+FFFD.
 TEST(Utf, Utf8DecodingReplacesEachBrokenSequence) {
   const std::vector<std::pair<std::string, std::u32string>> cases{
       {"a\xC3\xA9\xE3\x80\x80\xF0\x9F\x98\x80", U"a\u00E9\u3000\U0001F600"},
@@ -22,8 +23,13 @@ TEST(Utf, Utf8DecodingReplacesEachBrokenSequence) {
       {"\xE2\x82", U"\uFFFD"},  // cut short at the end
       {"\x80\xFF", U"\uFFFD\uFFFD"},
       {"nul\0x"s, U"nul\0x"s},
+      {"\xEF\xBF\xBD", U"\uFFFD"},  // a real U+FFFD is valid text
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_to_utf32(bytes), text) << bytes;
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(utf8_to_utf32(bytes), text) << bytes;
+    EXPECT_EQ(to_valid_utf8(bytes), utf32_to_utf8(text)) << bytes;
+    EXPECT_EQ(is_valid_utf8(bytes), to_valid_utf8(bytes) == bytes) << bytes;
+  }
 }
 
 TEST(Utf, EncodersRoundTripAndReplaceNonScalars) {
@@ -48,4 +54,4 @@ TEST(Utf, Utf16DecodingReplacesUnpairedSurrogates) {
 }
 
 }  // namespace
-}  // namespace shellkit::platform
+}  // namespace utf
