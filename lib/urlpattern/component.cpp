@@ -7,6 +7,7 @@
 
 #include "lib/urlpattern/canonicalize.hpp"
 #include "lib/urlpattern/regexp.hpp"
+#include "lib/urlpattern/tokenizer.hpp"
 
 namespace urlpattern {
 namespace {
@@ -38,6 +39,39 @@ pcre2_match_context* match_context() {
     return std::unique_ptr<pcre2_match_context, Deleter>(c);
   }();
   return context.get();
+}
+
+// One match data block per thread, grown to the largest pattern matched on it: matching
+// allocates nothing once the block is big enough, and threads share no mutable state. The
+// block keeps the backtracking memory of its largest match, which the heap limit bounds.
+pcre2_match_data* thread_match_data(std::uint32_t pairs) {
+  struct Deleter {
+    void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+  };
+  thread_local std::unique_ptr<pcre2_match_data, Deleter> data;
+  if (!data || pcre2_get_ovector_count(data.get()) < pairs) {
+    data.reset(pcre2_match_data_create(pairs, nullptr));
+  }
+  return data.get();
+}
+
+// What the full wildcard's "." repeated admits: valid UTF-8 without a line terminator ("\n",
+// "\r", U+2028, U+2029).
+bool full_wildcard_admits(std::string_view value) {
+  for (std::size_t at = 0; at < value.size();) {
+    const auto byte = static_cast<unsigned char>(value[at]);
+    if (byte < 0x80) {
+      if (byte == '\n' || byte == '\r') return false;
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    const char32_t c = next_code_point(value, at);
+    if (c == 0x2028 || c == 0x2029) return false;
+    // A replacement character that is not spelled as one stands for an invalid sequence.
+    if (c == 0xFFFD && value.substr(start, at - start) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
 }
 
 struct Generated {
@@ -120,9 +154,16 @@ std::expected<Component, std::string> Component::compile(std::string_view patter
                                                          const Options& options) {
   auto parts = parse_pattern_string(pattern, options, encode);
   if (!parts) return std::unexpected(parts.error());
+
+  Component component;
+  component.pattern_string_ = generate_pattern_string(*parts, options);
+  for (const Part& part : *parts) {
+    component.has_regexp_groups_ = component.has_regexp_groups_ || part.type == PartType::regexp;
+  }
+  if (component.take_plain_form(*parts, options)) return component;
+
   auto generated = generate_regexp(*parts, options);
   if (!generated) return std::unexpected(generated.error());
-
   std::uint32_t flags = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
   if (options.ignore_case) flags |= PCRE2_CASELESS;
   int error_code = 0;
@@ -136,33 +177,70 @@ std::expected<Component, std::string> Component::compile(std::string_view patter
     return std::unexpected("invalid regular expression in \"" + std::string(pattern) +
                            "\": " + reinterpret_cast<const char*>(message));
   }
-
-  Component component;
   component.code_.reset(code);
-  component.pattern_string_ = generate_pattern_string(*parts, options);
+  std::uint32_t captures = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+  component.ovector_pairs_ = captures + 1;
   component.group_names_ = std::move(generated->names);
   component.group_numbers_ = std::move(generated->numbers);
-  for (const Part& part : *parts) {
-    component.has_regexp_groups_ = component.has_regexp_groups_ || part.type == PartType::regexp;
-  }
   return component;
+}
+
+bool Component::take_plain_form(const std::vector<Part>& parts, const Options& options) {
+  std::string head;
+  std::string tail;
+  bool wildcard = false;
+  std::string name;
+  for (const Part& part : parts) {
+    if (part.modifier != Modifier::none) return false;
+    if (part.type == PartType::fixed_text) {
+      (wildcard ? tail : head) += part.value;
+    } else if (part.type == PartType::full_wildcard && !wildcard) {
+      wildcard = true;
+      head += part.prefix;
+      tail = part.suffix;
+      name = part.name;
+    } else {
+      return false;
+    }
+  }
+  // Case-insensitive text is left to the expression: its case folding reaches beyond ASCII
+  // (U+212A KELVIN SIGN matches "k").
+  if (options.ignore_case && !(head.empty() && tail.empty())) return false;
+  head_ = std::move(head);
+  tail_ = std::move(tail);
+  wildcard_ = wildcard;
+  if (wildcard) group_names_.push_back(std::move(name));
+  return true;
 }
 
 bool Component::match(std::string_view value,
                       std::vector<std::optional<std::string>>* groups) const {
+  if (!code_) {
+    if (!wildcard_) {
+      if (value != head_) return false;
+      if (groups) groups->clear();
+      return true;
+    }
+    if (value.size() < head_.size() + tail_.size() || !value.starts_with(head_) ||
+        !value.ends_with(tail_)) {
+      return false;
+    }
+    const std::string_view middle =
+        value.substr(head_.size(), value.size() - head_.size() - tail_.size());
+    if (!full_wildcard_admits(middle)) return false;
+    if (groups) groups->assign(1, std::string(middle));
+    return true;
+  }
   const auto* code = static_cast<const pcre2_code*>(code_.get());
-  struct Deleter {
-    void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
-  };
-  const std::unique_ptr<pcre2_match_data, Deleter> data(
-      pcre2_match_data_create_from_pattern(code, nullptr));
+  pcre2_match_data* data = thread_match_data(ovector_pairs_);
   if (!data) return false;
   const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(value.data()), value.size(), 0, 0,
-                             data.get(), match_context());
+                             data, match_context());
   // Errors (the limits, or a value that is not UTF-8) are a failed match too.
   if (rc <= 0) return false;
   if (!groups) return true;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   groups->clear();
   for (const unsigned n : group_numbers_) {
     if (n >= static_cast<unsigned>(rc) || ovector[2 * n] == PCRE2_UNSET) {

@@ -1,8 +1,11 @@
 #pragma once
 
-// One compiled URL component: its normalised pattern string and the regular expression that
-// matches a whole component value.
+// One compiled URL component: its normalised pattern string and what matches a whole component
+// value. Fixed text, alone or around one full wildcard ("*", "/*", "/docs/*.html"), matches by
+// comparison, with the answers and groups of the regular expression it stands for; every other
+// pattern is a PCRE2 expression.
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -23,7 +26,8 @@ class Component {
 
   // Whether the whole value matches. With groups given, it receives one entry per group name,
   // empty where an optional group took no part. Running into the matching limits (very long
-  // values against patterns that backtrack) counts as no match.
+  // values against patterns that backtrack) counts as no match. Safe to call from several
+  // threads at once.
   bool match(std::string_view value, std::vector<std::optional<std::string>>* groups) const;
 
   const std::string& pattern_string() const { return pattern_string_; }
@@ -35,8 +39,17 @@ class Component {
     void operator()(void* code) const;
   };
 
+  // Takes the parts when they are fixed text around at most one full wildcard, none with a
+  // modifier; false leaves them to the expression.
+  bool take_plain_form(const std::vector<Part>& parts, const Options& options);
+
   std::string pattern_string_;
-  std::unique_ptr<void, CodeDeleter> code_;  // the pcre2_code
+  std::unique_ptr<void, CodeDeleter> code_;  // the pcre2_code; empty when matched by comparison
+  std::uint32_t ovector_pairs_ = 0;          // the expression's groups, plus the whole match
+  // Matched by comparison: the fixed text, or the text before and after the wildcard.
+  std::string head_;
+  std::string tail_;
+  bool wildcard_ = false;
   std::vector<std::string> group_names_;
   std::vector<unsigned> group_numbers_;  // capture number of each named group
   bool has_regexp_groups_ = false;

@@ -49,10 +49,7 @@ namespace {
 class PatternParser {
  public:
   PatternParser(const std::vector<Token>& tokens, const Options& options, EncodingCallback callback)
-      : tokens_(tokens),
-        options_(options),
-        encode_(callback),
-        segment_wildcard_(segment_wildcard_regexp(options)) {}
+      : tokens_(tokens), options_(options), encode_(callback) {}
 
   std::expected<std::vector<Part>, std::string> run() {
     while (index_ < tokens_.size()) {
@@ -166,22 +163,21 @@ class PatternParser {
       parts_.push_back({PartType::fixed_text, std::move(*encoded), modifier, "", "", ""});
       return true;
     }
+    PartType type = PartType::segment_wildcard;
     std::string regexp_value;
-    if (!regexp_or_wildcard) {
-      regexp_value = segment_wildcard_;
-    } else if (regexp_or_wildcard->type == TokenType::asterisk) {
-      regexp_value = kFullWildcardRegexp;
-    } else {
-      regexp_value = regexp_or_wildcard->value;
-    }
-    // A regexp group spelled like a wildcard is that wildcard.
-    PartType type = PartType::regexp;
-    if (regexp_value == segment_wildcard_) {
-      type = PartType::segment_wildcard;
-      regexp_value.clear();
-    } else if (regexp_value == kFullWildcardRegexp) {
+    if (regexp_or_wildcard && regexp_or_wildcard->type == TokenType::asterisk) {
       type = PartType::full_wildcard;
-      regexp_value.clear();
+    } else if (regexp_or_wildcard) {
+      // A regexp group spelled like a wildcard is that wildcard.
+      regexp_value = regexp_or_wildcard->value;
+      if (regexp_value == segment_wildcard_regexp(options_)) {
+        regexp_value.clear();
+      } else if (regexp_value == kFullWildcardRegexp) {
+        type = PartType::full_wildcard;
+        regexp_value.clear();
+      } else {
+        type = PartType::regexp;
+      }
     }
     std::string name;
     if (name_token) {
@@ -209,7 +205,6 @@ class PatternParser {
   const std::vector<Token>& tokens_;
   const Options& options_;
   EncodingCallback encode_;
-  std::string segment_wildcard_;
   std::vector<Part> parts_;
   std::string pending_fixed_;
   std::size_t index_ = 0;

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
 namespace urlpattern {
 
 char32_t next_code_point(std::string_view s, std::size_t& at) {
@@ -19,6 +21,8 @@ char32_t next_code_point(std::string_view s, std::size_t& at) {
 }
 
 std::string to_valid_utf8(std::string_view input) {
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (std::ranges::all_of(input, ascii)) return std::string(input);
   std::string out;
   out.reserve(input.size());
   std::size_t at = 0;
@@ -49,6 +53,8 @@ class Tokenizer {
 
   std::expected<std::vector<Token>, std::string> run() {
     const std::size_t size = input_.size();
+    // Each token takes at least one byte, and the end token none.
+    tokens_.reserve(size + 1);
     while (index_ < size) {
       seek_and_get(index_);
       if (code_point_ == U'*') {

@@ -106,10 +106,11 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
 
 namespace {
 
-// The component values of a URL string, relative to an optional base; nullopt if either does
-// not parse.
-std::optional<Values> url_values(std::string_view url_text,
-                                 std::optional<std::string_view> base_url) {
+using Views = std::array<std::string_view, kComponents>;
+
+// A URL string parsed relative to an optional base; nullopt if either does not parse.
+std::optional<url::Url> parse_url(std::string_view url_text,
+                                  std::optional<std::string_view> base_url) {
   std::optional<url::Url> base;
   if (base_url) {
     auto parsed = url::parse(*base_url);
@@ -118,14 +119,18 @@ std::optional<Values> url_values(std::string_view url_text,
   }
   auto u = url::parse(url_text, base ? &*base : nullptr);
   if (!u) return std::nullopt;
-  return Values{u->scheme,
-                u->username,
-                u->password,
-                u->host.value_or(""),
-                u->port ? std::to_string(*u->port) : std::string(),
-                u->pathname(),
-                u->query.value_or(""),
-                u->fragment.value_or("")};
+  return std::move(*u);
+}
+
+// The component values of a URL record, viewed in place; port_text holds the decimal port.
+Views url_views(const url::Url& u, std::string& port_text) {
+  const auto text = [](const std::optional<std::string>& s) {
+    return s ? std::string_view(*s) : std::string_view();
+  };
+  if (u.port) port_text = std::to_string(*u.port);
+  // The record keeps its path serialized, as the pathname getter gives it.
+  return Views{u.scheme,  u.username, u.password,    text(u.host),
+               port_text, u.path,     text(u.query), text(u.fragment)};
 }
 
 std::optional<Values> init_values(const UrlPatternInit& input) {
@@ -137,9 +142,15 @@ std::optional<Values> init_values(const UrlPatternInit& input) {
   return values;
 }
 
+Views views_of(const Values& values) {
+  Views views;
+  for (std::size_t i = 0; i < kComponents; ++i) views[i] = values[i];
+  return views;
+}
+
 }  // namespace
 
-bool UrlPattern::matches(const Values& values, UrlPatternResult* result) const {
+bool UrlPattern::matches(const Views& values, UrlPatternResult* result) const {
   std::vector<std::optional<std::string>> groups;
   for (std::size_t i = 0; i < kComponents; ++i) {
     const Component& component = compiled_->components[i];
@@ -155,23 +166,29 @@ bool UrlPattern::matches(const Values& values, UrlPatternResult* result) const {
 }
 
 bool UrlPattern::test(std::string_view url_text, std::optional<std::string_view> base_url) const {
-  const auto values = url_values(url_text, base_url);
-  return values && matches(*values, nullptr);
+  const auto u = parse_url(url_text, base_url);
+  return u && test(*u);
 }
 
 bool UrlPattern::test(const UrlPatternInit& input) const {
   const auto values = init_values(input);
-  return values && matches(*values, nullptr);
+  return values && matches(views_of(*values), nullptr);
+}
+
+bool UrlPattern::test(const url::Url& url) const {
+  std::string port_text;
+  return matches(url_views(url, port_text), nullptr);
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(std::string_view url_text,
                                                  std::optional<std::string_view> base_url) const {
-  const auto values = url_values(url_text, base_url);
-  if (!values) return std::nullopt;
+  const auto u = parse_url(url_text, base_url);
+  if (!u) return std::nullopt;
   UrlPatternResult result;
   result.inputs.emplace_back(std::string(url_text));
   if (base_url) result.inputs.emplace_back(std::string(*base_url));
-  if (!matches(*values, &result)) return std::nullopt;
+  std::string port_text;
+  if (!matches(url_views(*u, port_text), &result)) return std::nullopt;
   return result;
 }
 
@@ -180,7 +197,7 @@ std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) co
   if (!values) return std::nullopt;
   UrlPatternResult result;
   result.inputs.emplace_back(input);
-  if (!matches(*values, &result)) return std::nullopt;
+  if (!matches(views_of(*values), &result)) return std::nullopt;
   return result;
 }
 

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "lib/url/url.hpp"
+
 namespace urlpattern {
 
 // The dictionary form of a pattern (or of an input to match). An absent member is nullopt,
@@ -82,6 +84,8 @@ class UrlPattern {
   bool test(std::string_view url_text,
             std::optional<std::string_view> base_url = std::nullopt) const;
   bool test(const UrlPatternInit& input) const;
+  // Whether a URL that the caller has already parsed matches, without parsing it again.
+  bool test(const url::Url& url) const;
 
   // As test, with the per-component inputs and groups of a match.
   std::optional<UrlPatternResult> exec(
@@ -105,7 +109,7 @@ class UrlPattern {
   struct Compiled;
   explicit UrlPattern(std::unique_ptr<Compiled> compiled);
   // Matches component values in URL order; fills result's components when given.
-  bool matches(const std::array<std::string, 8>& values, UrlPatternResult* result) const;
+  bool matches(const std::array<std::string_view, 8>& values, UrlPatternResult* result) const;
   std::unique_ptr<Compiled> compiled_;
 };
 
