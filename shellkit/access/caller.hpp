@@ -1,8 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "lib/url/url.hpp"
 
 namespace shellkit {
 
@@ -12,9 +13,9 @@ inline constexpr std::string_view LOCAL_ORIGIN = "shellkit://localhost";
 // Who made a page call, classified from the request's Origin header.
 struct Caller {
   bool local = false;
-  // A remote caller's URL; absent when the request carried no origin or "null", which matches
-  // no pattern.
-  std::optional<std::string> url{};
+  // A remote caller's origin, parsed once here for every pattern that tests it; absent when the
+  // request carried no origin, "null" or one that does not parse, which matches no pattern.
+  std::optional<url::Url> url{};
 };
 
 // Local exactly when the header is LOCAL_ORIGIN; every http(s) origin is remote.

@@ -119,28 +119,30 @@ TEST(AccessPolicyDeathTest, PatternThatDoesNotCompileEndsTheContextThreadWith101
 TEST(AccessDecisionTest, EveryKeyIsAdmittedInMainFromTheGrantedOrigins) {
   const Caller callers[] = {
       {.local = true},
-      {.url = "https://app.korvane.example"},
-      {.url = "http://localhost:5174"},
-      {.url = "http://127.0.0.1:5174"},
-      {.url = "http://localhost:5174/a/b?x=1#frag"},
-      {.url = "https://app.korvane.example/deep/page?q#f"},
+      shellkit::classify_caller("https://app.korvane.example"),
+      shellkit::classify_caller("http://localhost:5174"),
+      shellkit::classify_caller("http://127.0.0.1:5174"),
+      shellkit::classify_caller("http://localhost:5174/a/b?x=1#frag"),
+      shellkit::classify_caller("https://app.korvane.example/deep/page?q#f"),
   };
   for (const auto& [key, grants] : authority().allowed_commands()) {
     for (const Caller& caller : callers) {
       auto decision = authority().decide(key, caller, "main", "main");
-      ASSERT_TRUE(decision) << key << " from " << caller.url.value_or("local");
+      ASSERT_TRUE(decision) << key << " from " << (caller.url ? caller.url->href() : "local");
       EXPECT_EQ(decision->size(), 1u);
     }
     EXPECT_FALSE(authority().decide(key, {.local = true}, "Main", "main"));
-    EXPECT_FALSE(authority().decide(key, {.url = "http://localhost:5175"}, "main", "main"));
-    EXPECT_FALSE(authority().decide(key, {.url = "http://127.0.0.1:80"}, "main", "main"));
+    EXPECT_FALSE(authority().decide(key, shellkit::classify_caller("http://localhost:5175"), "main",
+                                    "main"));
+    EXPECT_FALSE(
+        authority().decide(key, shellkit::classify_caller("http://127.0.0.1:80"), "main", "main"));
   }
 }
 
 TEST(AccessDecisionTest, RefusalsAndRoutes) {
   const Caller local{.local = true};
-  const Caller production{.url = "https://app.korvane.example"};
-  const Caller dev{.url = "http://127.0.0.1:5174"};
+  const Caller production = shellkit::classify_caller("https://app.korvane.example");
+  const Caller dev = shellkit::classify_caller("http://127.0.0.1:5174");
   struct Case {
     std::string_view key;
     Caller caller;
@@ -149,9 +151,7 @@ TEST(AccessDecisionTest, RefusalsAndRoutes) {
   };
   const Case cases[] = {
       {"plugin:autostart|enable", production, "main", ""},
-      {"plugin:autostart|enable",
-       {.url = "http://app.korvane.example"},
-       "main",
+      {"plugin:autostart|enable", shellkit::classify_caller("http://app.korvane.example"), "main",
        "Command plugin:autostart|enable not allowed by ACL"},
       {"plugin:autostart|enable", production, "Main",
        "Command plugin:autostart|enable not allowed by ACL"},

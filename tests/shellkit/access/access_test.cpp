@@ -18,7 +18,7 @@ CommandGrant remote_grant(std::string_view pattern, std::string_view window) {
   return {.origin = *compile_remote_pattern(pattern), .windows = {glob_of(window)}};
 }
 
-Caller remote(std::string url) { return {.local = false, .url = std::move(url)}; }
+Caller remote(std::string_view origin) { return classify_caller(origin); }
 const Caller LOCAL{.local = true};
 
 TEST(RemotePatternTest, WidensPathQueryAndFragment) {
@@ -58,14 +58,22 @@ TEST(RemotePatternTest, InvalidPatternIsAnErrorNamingIt) {
 
 TEST(CallerTest, OnlyTheKitsOwnOriginIsLocal) {
   EXPECT_TRUE(classify_caller("shellkit://localhost").local);
-  for (std::string_view origin : {"http://localhost", "https://localhost:5174",
-                                  "shellkit://localhost:1", "shellkit://LOCALHOST"}) {
+  const std::pair<std::string_view, std::string_view> remote_origins[] = {
+      {"http://localhost", "http://localhost/"},
+      {"https://localhost:5174", "https://localhost:5174/"},
+      {"shellkit://localhost:1", "shellkit://localhost:1"},
+      {"shellkit://LOCALHOST", "shellkit://LOCALHOST"},
+  };
+  for (const auto& [origin, parsed] : remote_origins) {
     Caller caller = classify_caller(origin);
     EXPECT_FALSE(caller.local) << origin;
-    EXPECT_EQ(caller.url, std::string(origin));
+    ASSERT_TRUE(caller.url) << origin;
+    EXPECT_EQ(caller.url->href(), parsed);
   }
+  // No origin, "null", and an origin that does not parse: remote, with nothing to match.
   for (std::optional<std::string_view> origin :
-       {std::optional<std::string_view>{}, std::optional<std::string_view>{"null"}}) {
+       {std::optional<std::string_view>{}, std::optional<std::string_view>{"null"},
+        std::optional<std::string_view>{"http://[::1"}}) {
     Caller caller = classify_caller(origin);
     EXPECT_FALSE(caller.local);
     EXPECT_FALSE(caller.url);
