@@ -50,7 +50,7 @@ class PageServer:
     value is JSON text.
     """
 
-    def __init__(self, port=PAGE_PORT):
+    def __init__(self, port=PAGE_PORT, directory=PAGES):
         self.reports = []
         self.requests = []
         self._changed = threading.Condition()
@@ -58,7 +58,7 @@ class PageServer:
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=PAGES, **kwargs)
+                super().__init__(*args, directory=directory, **kwargs)
 
             def log_message(self, *args):
                 pass
@@ -140,12 +140,12 @@ class PageServer:
 class Shell:
     """One korvane process."""
 
-    def __init__(self, session, args, env):
+    def __init__(self, session, command, env):
         self.session = session
         self._stderr_path = os.path.join(session.root, "stderr-%d" % len(session.shells))
         with open(self._stderr_path, "wb") as stderr:
             self.process = subprocess.Popen(
-                [session.exe] + list(args), env=env, stdin=subprocess.DEVNULL,
+                command, env=env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
 
     def wait(self, timeout=30.0):
@@ -185,7 +185,7 @@ class Session:
     """A temporary home, an X display with a window manager, the recording handler and the
     page server. Use it as a context manager; everything it started ends with it."""
 
-    def __init__(self, handler=True, server=True):
+    def __init__(self, handler=True, server=True, pages=PAGES):
         self.exe = os.environ["KORVANE_EXE"]
         self.root = tempfile.mkdtemp(prefix="korvane-e2e-")
         self.home = os.path.join(self.root, "home")
@@ -195,7 +195,7 @@ class Session:
         self.env = self._make_home(handler)
         self.display = self._start_display()
         self.env["DISPLAY"] = self.display
-        self.server = PageServer() if server else None
+        self.server = PageServer(directory=pages) if server else None
 
     # -- set-up -----------------------------------------------------------------------------
 
@@ -264,13 +264,13 @@ class Session:
 
     # -- use --------------------------------------------------------------------------------
 
-    def start(self, launch_url=None, args=(), env=None):
-        """Starts korvane; launch_url goes to KORVANE_DESKTOP_URL when given."""
+    def start(self, launch_url=None, args=(), env=None, exe=None):
+        """Starts korvane (or the program exe); launch_url goes to KORVANE_DESKTOP_URL."""
         shell_env = dict(self.env)
         if launch_url is not None:
             shell_env["KORVANE_DESKTOP_URL"] = launch_url
         shell_env.update(env or {})
-        shell = Shell(self, args, shell_env)
+        shell = Shell(self, [exe or self.exe] + list(args), shell_env)
         self.shells.append(shell)
         return shell
 
