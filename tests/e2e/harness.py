@@ -2,7 +2,7 @@
 
 A Session gives each test a temporary home with its XDG folders, an Xvfb server on a free
 display number with openbox as window manager, a recording default handler for http, https,
-mailto and tel, and the page server on 127.0.0.1:5174 that serves tests/e2e/pages and collects
+mailto, tel and folders, and the page server on 127.0.0.1:5174 that serves tests/e2e/pages and collects
 what the pages report to /report.
 
     with Session() as s:
@@ -29,7 +29,9 @@ import urllib.parse
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 PAGE_PORT = 5174
-HANDLED_SCHEMES = ("http", "https", "mailto", "tel")
+# The recording handler takes the four schemes and folders.
+HANDLED_TYPES = tuple("x-scheme-handler/" + s for s in ("http", "https", "mailto", "tel")) + (
+    "inode/directory",)
 
 
 def wait_until(predicate, timeout=20.0, interval=0.05):
@@ -229,14 +231,14 @@ class Session:
         os.chmod(script, 0o755)
         applications = os.path.join(dirs["XDG_DATA_HOME"], "applications")
         os.makedirs(applications, exist_ok=True)
-        types = ";".join("x-scheme-handler/%s" % s for s in HANDLED_SCHEMES)
+        types = ";".join(HANDLED_TYPES)
         with open(os.path.join(applications, "korvane-test-recorder.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Recorder\n"
                     "Exec=%s %%u\nMimeType=%s;\nNoDisplay=true\n" % (script, types))
         with open(os.path.join(dirs["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
             f.write("[Default Applications]\n")
-            for s in HANDLED_SCHEMES:
-                f.write("x-scheme-handler/%s=korvane-test-recorder.desktop\n" % s)
+            for t in HANDLED_TYPES:
+                f.write("%s=korvane-test-recorder.desktop\n" % t)
 
     def _start_display(self):
         read_end, write_end = os.pipe()

@@ -11,6 +11,7 @@ def refused(key):
 ALL_REFUSED = {
     "open_https": refused("plugin:opener|open_url"),
     "open_file": refused("plugin:opener|open_url"),
+    "reveal": refused("plugin:opener|reveal_item_in_dir"),
     "quote": refused("quote_autostart_command"),
     "tray": refused("plugin:tray|set_title"),
 }
@@ -26,12 +27,13 @@ class BridgeTest(unittest.TestCase):
                 self.assertEqual(s.wait_report("results"), {
                     "open_https": {"ok": None},
                     "open_file": {"error": "Not allowed to open url file:///etc/passwd"},
+                    "reveal": {"ok": None},
                     "quote": refused("quote_autostart_command"),
                     "tray": {"error": "Command set_title not found"},
                 })
                 # The frame of another origin inside the admitted page is refused everything.
                 self.assertEqual(s.wait_report("frame_results"), ALL_REFUSED)
-                self.assertEqual(s.opened(), ["https://example.com/from-page"])
+                self.assertEqual(s.opened(), ["https://example.com/from-page", "/etc"])
             finally:
                 other.close()
 

@@ -41,6 +41,10 @@ class WindowTest(unittest.TestCase):
             self.assertGreaterEqual(width, 960)
             self.assertGreaterEqual(height, 640)
 
+            # The web view keeps its data in the per-user folders of the application.
+            for folder in ("XDG_DATA_HOME", "XDG_CACHE_HOME"):
+                self.assertTrue(os.path.isdir(os.path.join(s.env[folder], "com.korvane.desktop")))
+
             shell.close()
             self.assertEqual(shell.wait(), 0)
             self.assertEqual(shell.windows(), [])

@@ -2,6 +2,7 @@
 const CALLS = {
   open_https: ['plugin:opener|open_url', { url: 'https://example.com/from-page' }],
   open_file: ['plugin:opener|open_url', { url: 'file:///etc/passwd' }],
+  reveal: ['plugin:opener|reveal_item_in_dir', { paths: ['/etc/hostname'] }],
   quote: ['quote_autostart_command', {}],
   tray: ['plugin:tray|set_title', { title: 'x' }],
 };
