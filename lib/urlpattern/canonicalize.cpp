@@ -1,5 +1,6 @@
 #include "lib/urlpattern/canonicalize.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -28,6 +29,17 @@ Canonical rewrite_part(std::string_view value, std::optional<std::string> url::U
   return (u.*part).value_or("");
 }
 
+// Whether value is a scheme as the URL parser reads one: an ASCII letter, then letters, digits,
+// '+', '-' and '.'.
+bool is_scheme(std::string_view value) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto other = [](char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  };
+  if (value.empty() || !letter(value.front())) return false;
+  return std::ranges::all_of(value, [&](char c) { return letter(c) || other(c); });
+}
+
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) {
@@ -50,6 +62,13 @@ std::optional<std::string_view> default_port(std::string_view scheme) {
 
 Canonical canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
+  // The parse below gives such a value back lower-cased, and nothing after it can fail: the
+  // dummy authority suits every scheme.
+  if (is_scheme(value)) {
+    std::string scheme(value);
+    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return scheme;
+  }
   auto parsed = url::parse(std::string(value) + "://dummy.invalid/");
   if (!parsed) return invalid("protocol", value);
   return std::move(parsed->scheme);

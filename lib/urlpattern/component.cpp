@@ -7,7 +7,7 @@
 
 #include "lib/urlpattern/canonicalize.hpp"
 #include "lib/urlpattern/regexp.hpp"
-#include "lib/urlpattern/tokenizer.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace urlpattern {
 namespace {
@@ -58,20 +58,9 @@ pcre2_match_data* thread_match_data(std::uint32_t pairs) {
 // What the full wildcard's "." repeated admits: valid UTF-8 without a line terminator ("\n",
 // "\r", U+2028, U+2029).
 bool full_wildcard_admits(std::string_view value) {
-  for (std::size_t at = 0; at < value.size();) {
-    const auto byte = static_cast<unsigned char>(value[at]);
-    if (byte < 0x80) {
-      if (byte == '\n' || byte == '\r') return false;
-      ++at;
-      continue;
-    }
-    const std::size_t start = at;
-    const char32_t c = next_code_point(value, at);
-    if (c == 0x2028 || c == 0x2029) return false;
-    // A replacement character that is not spelled as one stands for an invalid sequence.
-    if (c == 0xFFFD && value.substr(start, at - start) != "\xEF\xBF\xBD") return false;
-  }
-  return true;
+  return value.find_first_of("\n\r") == std::string_view::npos &&
+         value.find("\u2028") == std::string_view::npos &&
+         value.find("\u2029") == std::string_view::npos && utf::is_valid_utf8(value);
 }
 
 struct Generated {
@@ -186,31 +175,30 @@ std::expected<Component, std::string> Component::compile(std::string_view patter
   return component;
 }
 
-bool Component::take_plain_form(const std::vector<Part>& parts, const Options& options) {
-  std::string head;
-  std::string tail;
-  bool wildcard = false;
-  std::string name;
+bool Component::take_plain_form(std::vector<Part>& parts, const Options& options) {
+  std::size_t wildcards = 0;
   for (const Part& part : parts) {
-    if (part.modifier != Modifier::none) return false;
-    if (part.type == PartType::fixed_text) {
-      (wildcard ? tail : head) += part.value;
-    } else if (part.type == PartType::full_wildcard && !wildcard) {
-      wildcard = true;
-      head += part.prefix;
-      tail = part.suffix;
-      name = part.name;
-    } else {
+    // Case-insensitive text is left to the expression: its case folding reaches beyond ASCII
+    // (U+212A KELVIN SIGN matches "k").
+    const bool has_text = !part.value.empty() || !part.prefix.empty() || !part.suffix.empty();
+    if (part.modifier != Modifier::none || (options.ignore_case && has_text)) return false;
+    if (part.type == PartType::full_wildcard) {
+      ++wildcards;
+    } else if (part.type != PartType::fixed_text) {
       return false;
     }
   }
-  // Case-insensitive text is left to the expression: its case folding reaches beyond ASCII
-  // (U+212A KELVIN SIGN matches "k").
-  if (options.ignore_case && !(head.empty() && tail.empty())) return false;
-  head_ = std::move(head);
-  tail_ = std::move(tail);
-  wildcard_ = wildcard;
-  if (wildcard) group_names_.push_back(std::move(name));
+  if (wildcards > 1) return false;
+  for (Part& part : parts) {
+    if (part.type == PartType::fixed_text) {
+      (wildcard_ ? tail_ : head_) += part.value;
+      continue;
+    }
+    wildcard_ = true;
+    head_ += part.prefix;
+    tail_ = std::move(part.suffix);
+    group_names_.push_back(std::move(part.name));
+  }
   return true;
 }
 

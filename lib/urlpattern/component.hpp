@@ -40,8 +40,8 @@ class Component {
   };
 
   // Takes the parts when they are fixed text around at most one full wildcard, none with a
-  // modifier; false leaves them to the expression.
-  bool take_plain_form(const std::vector<Part>& parts, const Options& options);
+  // modifier; false leaves them untouched, for the expression.
+  bool take_plain_form(std::vector<Part>& parts, const Options& options);
 
   std::string pattern_string_;
   std::unique_ptr<void, CodeDeleter> code_;  // the pcre2_code; empty when matched by comparison

@@ -9,6 +9,7 @@
 #include "lib/urlpattern/component.hpp"
 #include "lib/urlpattern/tokenizer.hpp"
 #include "lib/urlpattern/urlpattern.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace urlpattern {
 namespace {
@@ -279,7 +280,7 @@ class ConstructorStringParser {
 
 std::expected<UrlPatternInit, std::string> parse_constructor_string(
     std::string_view text, std::optional<std::string_view> base_url) {
-  const std::string input = to_valid_utf8(text);
+  const std::string input = utf::to_valid_utf8(text);
   auto tokens = tokenize(input, TokenizePolicy::lenient);
   if (!tokens) return std::unexpected(tokens.error());
   auto init = ConstructorStringParser(input, std::move(*tokens)).run();

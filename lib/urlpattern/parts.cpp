@@ -8,23 +8,28 @@ namespace urlpattern {
 
 namespace {
 
+constexpr std::string_view kRegexpSpecial = ".+*?^${}()[]|/\\";
+constexpr std::string_view kPatternSpecial = "+*?:{}()\\";
+
+void append_escaped(std::string& out, std::string_view input, std::string_view special) {
+  for (const char c : input) {
+    if (special.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+}
+
 std::string escape(std::string_view input, std::string_view special) {
   std::string result;
   result.reserve(input.size());
-  for (const char c : input) {
-    if (special.find(c) != std::string_view::npos) result += '\\';
-    result += c;
-  }
+  append_escaped(result, input, special);
   return result;
 }
 
 }  // namespace
 
-std::string escape_regexp_string(std::string_view input) {
-  return escape(input, ".+*?^${}()[]|/\\");
-}
+std::string escape_regexp_string(std::string_view input) { return escape(input, kRegexpSpecial); }
 
-std::string escape_pattern_string(std::string_view input) { return escape(input, "+*?:{}()\\"); }
+std::string escape_pattern_string(std::string_view input) { return escape(input, kPatternSpecial); }
 
 std::string_view modifier_string(Modifier modifier) {
   switch (modifier) {
@@ -238,11 +243,11 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
     const Part* next = i + 1 < parts.size() ? &parts[i + 1] : nullptr;
     if (part.type == PartType::fixed_text) {
       if (part.modifier == Modifier::none) {
-        result += escape_pattern_string(part.value);
+        append_escaped(result, part.value, kPatternSpecial);
         continue;
       }
       result += '{';
-      result += escape_pattern_string(part.value);
+      append_escaped(result, part.value, kPatternSpecial);
       result += '}';
       result += modifier_string(part.modifier);
       continue;
@@ -266,7 +271,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
       needs_grouping = true;
     }
     if (needs_grouping) result += '{';
-    result += escape_pattern_string(part.prefix);
+    append_escaped(result, part.prefix, kPatternSpecial);
     if (custom_name) {
       result += ':';
       result += part.name;
@@ -294,7 +299,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
         starts_with_name_code_point(part.suffix)) {
       result += '\\';
     }
-    result += escape_pattern_string(part.suffix);
+    append_escaped(result, part.suffix, kPatternSpecial);
     if (needs_grouping) result += '}';
     result += modifier_string(part.modifier);
   }

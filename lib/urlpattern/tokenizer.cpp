@@ -3,11 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <algorithm>
-
 namespace urlpattern {
 
 char32_t next_code_point(std::string_view s, std::size_t& at) {
+  if (const auto byte = static_cast<unsigned char>(s[at]); byte < 0x80) {
+    ++at;
+    return byte;
+  }
   UChar32 c = 0;
   const auto length = static_cast<int32_t>(s.size());
   auto i = static_cast<int32_t>(at);
@@ -18,24 +20,6 @@ char32_t next_code_point(std::string_view s, std::size_t& at) {
 #pragma GCC diagnostic pop
   at = static_cast<std::size_t>(i);
   return static_cast<char32_t>(c);
-}
-
-std::string to_valid_utf8(std::string_view input) {
-  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-  if (std::ranges::all_of(input, ascii)) return std::string(input);
-  std::string out;
-  out.reserve(input.size());
-  std::size_t at = 0;
-  while (at < input.size()) {
-    const std::size_t start = at;
-    const char32_t c = next_code_point(input, at);
-    if (c != 0xFFFD) {
-      out.append(input.substr(start, at - start));
-      continue;
-    }
-    out.append("\xEF\xBF\xBD");
-  }
-  return out;
 }
 
 bool is_valid_name_code_point(char32_t c, bool first) {

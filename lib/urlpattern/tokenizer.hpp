@@ -45,7 +45,4 @@ bool is_valid_name_code_point(char32_t c, bool first);
 // Decodes the code point at byte offset at of valid UTF-8 and advances at past it.
 char32_t next_code_point(std::string_view s, std::size_t& at);
 
-// The input with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view input);
-
 }  // namespace urlpattern

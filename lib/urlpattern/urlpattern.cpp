@@ -6,7 +6,7 @@
 #include "lib/urlpattern/canonicalize.hpp"
 #include "lib/urlpattern/component.hpp"
 #include "lib/urlpattern/init.hpp"
-#include "lib/urlpattern/tokenizer.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace urlpattern {
 
@@ -62,7 +62,7 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
   Values patterns;
   auto given = members(*processed);
   for (std::size_t i = 0; i < kComponents; ++i) {
-    patterns[i] = to_valid_utf8(given[i]->value_or("*"));
+    patterns[i] = utf::to_valid_utf8(given[i]->value_or("*"));
   }
   // The default port of a special scheme is the same as no port.
   if (const auto port = default_port(patterns[0]); port && patterns[4] == *port) {
