@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lib/glob/glob.hpp"
+#include "lib/url/url.hpp"
 #include "shellkit/access/access_policy.hpp"
 
 namespace {
@@ -29,6 +30,16 @@ void BM_TestRemotePattern(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pattern->compiled.test(kCallerUrl));
 }
 BENCHMARK(BM_TestRemotePattern)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// As the access decision tests: the caller's URL parsed once, beforehand.
+void BM_TestParsedUrl(benchmark::State& state) {
+  const std::string_view text = kRemotePatterns[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(text));
+  const auto pattern = shellkit::compile_remote_pattern(text);
+  const url::Url caller = *url::parse(kCallerUrl);
+  for (auto _ : state) benchmark::DoNotOptimize(pattern->compiled.test(caller));
+}
+BENCHMARK(BM_TestParsedUrl)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_CompileGlobMain(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(glob::compile("main"));
