@@ -1,7 +1,9 @@
 #pragma once
 
 // URL patterns: a pattern string per URL component (protocol, username, password, hostname,
-// port, pathname, search, hash), each compiled to a regular expression, matched against URLs.
+// port, pathname, search, hash), each compiled to a regular expression (or, for fixed text and
+// plain wildcards, to a comparison), matched against URLs. A compiled pattern may be matched
+// from several threads at once.
 
 #include <array>
 #include <expected>
