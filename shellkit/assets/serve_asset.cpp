@@ -68,7 +68,9 @@ std::expected<ServedAsset, AssetErrorAnswer> serve_asset(const AssetProvider& as
     if (served.key.ends_with(".html")) {
       const std::string text = utf::to_valid_utf8(
           std::string_view(reinterpret_cast<const char*>(served.body.data()), served.body.size()));
-      served.mime_type = "text/html";
+      // The text is UTF-8 now whatever the stored bytes were; saying so keeps the engine from
+      // guessing another encoding for a page without a charset of its own.
+      served.mime_type = "text/html; charset=utf-8";
       served.body.assign(text.begin(), text.end());
     }
     return served;

@@ -8,15 +8,6 @@ namespace shellkit::detail {
 
 namespace {
 
-// Text files of the own origin are UTF-8 (the serving steps replace invalid sequences); saying
-// so keeps the engine from guessing another encoding for a page without a charset of its own.
-std::string content_type(const std::string& mime_type) {
-  if (mime_type.starts_with("text/") && mime_type.find(';') == std::string::npos) {
-    return mime_type + "; charset=utf-8";
-  }
-  return mime_type;
-}
-
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& runtime = *static_cast<const Runtime*>(data);
   // A request without an Origin header is a navigation or a same-origin load: the document
@@ -26,8 +17,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   auto served = serve_asset(*runtime.context.asset_provider,
                             webkit_uri_scheme_request_get_uri(request), LOCAL_ORIGIN, origin);
   if (served) {
-    finish_scheme_request(request, 200, content_type(served->mime_type), served->headers,
-                          served->body);
+    finish_scheme_request(request, 200, served->mime_type, served->headers, served->body);
   } else {
     const std::string& text = served.error().text;
     finish_scheme_request(request, static_cast<unsigned>(served.error().status),

@@ -58,7 +58,7 @@ TEST(ServeAsset, EveryAddressOfTheOwnOriginGetsTheStartPage) {
     const auto served = shellkit::serve_asset(table, url, OWN_ORIGIN, REQUESTER);
     ASSERT_TRUE(served.has_value()) << url;
     EXPECT_EQ(served->key, "/index.html") << url;
-    EXPECT_EQ(served->mime_type, "text/html") << url;
+    EXPECT_EQ(served->mime_type, "text/html; charset=utf-8") << url;
     EXPECT_EQ(text(served->body), page) << url;
     const std::vector<std::pair<std::string, std::string>> headers{
         {"Access-Control-Allow-Origin", std::string(REQUESTER)}};
@@ -103,7 +103,7 @@ TEST(ServeAsset, FirstFoundCandidateIsServed) {
     std::string body;
   };
   const Case cases[] = {
-      {"shellkit://localhost/docs", "/docs.html", "text/html", "<p>\xEF\xBF\xBD</p>"},
+      {"shellkit://localhost/docs", "/docs.html", "text/html; charset=utf-8", "<p>\xEF\xBF\xBD</p>"},
       {"shellkit://localhost/data/a.bin", "/data/a.bin", "application/octet-stream", "\xff\x80"},
   };
   for (const Case& c : cases) {
