@@ -8,7 +8,7 @@
 #include "shellkit/platform/linux/atomic_file.hpp"
 #include "shellkit/platform/linux/desktop_entry.hpp"
 #include "shellkit/platform/linux/os_error.hpp"
-#include "shellkit/platform/linux/process.hpp"
+#include "shellkit/platform/process.hpp"
 #include "shellkit/platform/linux/xdg_autostart.hpp"
 
 namespace shellkit {

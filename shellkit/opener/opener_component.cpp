@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "shellkit/platform/linux/open_default.hpp"
+#include "shellkit/platform/open_default.hpp"
 
 namespace shellkit {
 

@@ -8,7 +8,7 @@
 #include "shellkit/platform/common/handover.hpp"
 #include "shellkit/platform/linux/instance_lock.hpp"
 #include "shellkit/platform/linux/message_socket.hpp"
-#include "shellkit/platform/linux/process.hpp"
+#include "shellkit/platform/process.hpp"
 #include "shellkit/platform/linux/runtime_dir.hpp"
 
 namespace shellkit {

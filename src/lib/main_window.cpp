@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shellkit/platform/linux/open_default.hpp"
+#include "shellkit/platform/open_default.hpp"
 #include "src/lib/launch_url.hpp"
 #include "src/lib/page_command_handler.hpp"
 

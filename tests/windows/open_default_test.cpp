@@ -1,4 +1,4 @@
-#include "shellkit/platform/windows/open_default.hpp"
+#include "shellkit/platform/open_default.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>

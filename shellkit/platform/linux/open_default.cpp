@@ -1,4 +1,4 @@
-#include "shellkit/platform/linux/open_default.hpp"
+#include "shellkit/platform/open_default.hpp"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "shellkit/platform/linux/process.hpp"
+#include "shellkit/platform/process.hpp"
 
 #include <unistd.h>
 

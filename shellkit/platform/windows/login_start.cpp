@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "shellkit/platform/windows/os_error.hpp"
-#include "shellkit/platform/windows/process.hpp"
+#include "shellkit/platform/process.hpp"
 #include "shellkit/platform/windows/registry_key.hpp"
 #include "shellkit/platform/windows/registry_run_value_store.hpp"
 #include "shellkit/platform/windows/text.hpp"

@@ -1,4 +1,4 @@
-#include "shellkit/platform/windows/process.hpp"
+#include "shellkit/platform/process.hpp"
 
 #include <windows.h>
 // after windows.h, which it needs

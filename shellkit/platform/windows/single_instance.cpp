@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "shellkit/platform/windows/os_error.hpp"
-#include "shellkit/platform/windows/process.hpp"
+#include "shellkit/platform/process.hpp"
 #include "shellkit/platform/windows/text.hpp"
 
 namespace shellkit::platform {

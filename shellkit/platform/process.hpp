@@ -10,10 +10,13 @@ namespace shellkit::platform {
 // The full path of the running executable.
 std::expected<std::filesystem::path, std::string> current_executable();
 
-// The process's command-line arguments, the program first.
+// The running process's own facts, one source per operating system.
+
+// The process's command-line arguments (UTF-8), the program first; on Windows split as the C
+// runtime splits the command line.
 std::vector<std::string> process_arguments();
 
-// The working directory; the empty text when it cannot be read or is not valid UTF-8.
+// The working directory (UTF-8); the empty text when it cannot be read or is not valid text.
 std::string current_directory();
 
 }  // namespace shellkit::platform

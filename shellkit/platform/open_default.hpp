@@ -1,0 +1,14 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace shellkit::platform {
+
+// Opens `target` (an address or a path, UTF-8) with the user's default handler for its scheme
+// or type, naming no program and showing no error box of the system's. The error is the
+// system's message (GIO on Linux; the Shell's default verb, window shown normally, on Windows).
+std::expected<void, std::string> open_with_default_handler(std::string_view target);
+
+}  // namespace shellkit::platform
