@@ -56,9 +56,8 @@ std::expected<Pattern, std::string> compile(std::string_view text) {
 
   std::size_t at = 0;
   // Reads one pattern character, taking a backslash as making the next one literal.
-  auto read_char = [&](bool& escaped) -> std::expected<char32_t, std::string> {
-    escaped = text[at] == '\\';
-    if (escaped) {
+  auto read_char = [&]() -> std::expected<char32_t, std::string> {
+    if (text[at] == '\\') {
       if (at + 1 == text.size()) return std::unexpected("trailing backslash" + at_offset(at));
       ++at;
     }
@@ -98,14 +97,13 @@ std::expected<Pattern, std::string> compile(std::string_view text) {
           break;
         }
         first = false;
-        bool escaped = false;
-        auto low = read_char(escaped);
+        auto low = read_char();
         if (!low) return std::unexpected(low.error());
         char32_t high = *low;
         if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
           const std::size_t range_at = at - 1;
           ++at;
-          auto last = read_char(escaped);
+          auto last = read_char();
           if (!last) return std::unexpected(last.error());
           if (*last < *low) return std::unexpected("reversed range" + at_offset(range_at));
           high = *last;
@@ -115,8 +113,7 @@ std::expected<Pattern, std::string> compile(std::string_view text) {
       pattern.tokens_.push_back(std::move(token));
       continue;
     }
-    bool escaped = false;
-    auto literal = read_char(escaped);
+    auto literal = read_char();
     if (!literal) return std::unexpected(literal.error());
     pattern.tokens_.emplace_back(Kind::literal, *literal);
   }
