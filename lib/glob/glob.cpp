@@ -97,11 +97,11 @@ std::expected<Pattern, std::string> compile(std::string_view text) {
           break;
         }
         first = false;
+        const std::size_t range_at = at;
         auto low = read_char();
         if (!low) return std::unexpected(low.error());
         char32_t high = *low;
         if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
-          const std::size_t range_at = at - 1;
           ++at;
           auto last = read_char();
           if (!last) return std::unexpected(last.error());

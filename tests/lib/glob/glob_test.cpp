@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,11 +80,18 @@ TEST(Glob, MatchTable) {
 }
 
 TEST(Glob, InvalidPatternsFailToCompile) {
-  const char* invalid[] = {"[abc", "a[", "[]", "[!]", "[z-a]", "abc\\", "[a\\", "\xFF"};
-  for (const char* text : invalid) {
+  // Each error says what is wrong and where it starts.
+  const std::pair<const char*, const char*> invalid[] = {
+      {"[abc", "unclosed bracket at offset 0"},    {"a[", "unclosed bracket at offset 1"},
+      {"[]", "unclosed bracket at offset 0"},      {"[!]", "unclosed bracket at offset 0"},
+      {"[z-a]", "reversed range at offset 1"},     {"[\xC3\xA9-a]", "reversed range at offset 1"},
+      {"abc\\", "trailing backslash at offset 3"}, {"[a\\", "trailing backslash at offset 2"},
+      {"\xFF", "invalid UTF-8 at offset 0"},
+  };
+  for (const auto& [text, error] : invalid) {
     auto pattern = glob::compile(text);
     ASSERT_FALSE(pattern.has_value()) << text;
-    EXPECT_FALSE(pattern.error().empty());
+    EXPECT_EQ(pattern.error(), error) << text;
   }
 }
 
