@@ -457,6 +457,10 @@ class Translator {
 
   // One character of a class: plain, or escaped; syntax characters must be escaped.
   std::optional<char32_t> class_set_character() {
+    if (eof()) {
+      error("a class is not closed");
+      return std::nullopt;
+    }
     const char c = cur();
     if (c == '\\') {
       ++pos_;

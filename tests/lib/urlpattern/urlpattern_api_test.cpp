@@ -44,4 +44,15 @@ TEST(UrlPatternApi, CompileChangedDictionary) {
   EXPECT_TRUE(with_regexp->has_regexp_groups());
 }
 
+// A regular-expression group whose class is left open, at any point of the class, is an error
+// value naming the fault.
+TEST(UrlPatternApi, UnclosedClassInAGroupIsAnError) {
+  for (const char* text : {"http://a/([)", "http://a/(a[)", "http://a/([^)", "http://a/([[)",
+                           "http://a/([a-)", "http://a/([a&&)", "http://a/([a--)"}) {
+    auto pattern = UrlPattern::create(text);
+    ASSERT_FALSE(pattern.has_value()) << text;
+    EXPECT_TRUE(pattern.error().ends_with("a class is not closed")) << pattern.error();
+  }
+}
+
 }  // namespace
