@@ -124,7 +124,11 @@ Canonical canonicalize_pathname(std::string_view value) {
   u.path.clear();
   if (!url::parse_into(modified, u, url::State::path_start)) return invalid("pathname", value);
   std::string result = u.pathname();
-  return leading_slash ? result : result.substr(2);
+  if (leading_slash) return result;
+  // A backslash and ".." can remove the marker itself and leave "/": nothing is left to cut,
+  // and the piece cannot be expressed.
+  if (result.size() < 2) return invalid("pathname", value);
+  return result.substr(2);
 }
 
 Canonical canonicalize_opaque_pathname(std::string_view value) {

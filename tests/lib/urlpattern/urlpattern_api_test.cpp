@@ -55,4 +55,17 @@ TEST(UrlPatternApi, UnclosedClassInAGroupIsAnError) {
   }
 }
 
+// A pathname piece whose ".." removes the marker put before it leaves nothing to cut: an error
+// value, for a pattern and for a dictionary to test alike.
+TEST(UrlPatternApi, PathnamePieceThatClimbsOutOfItselfIsAnError) {
+  for (const char* pathname : {"\\\\..", "a\\\\..", "/:x\\\\.."}) {
+    auto pattern = UrlPattern::create(UrlPatternInit{.protocol = "https", .pathname = pathname});
+    ASSERT_FALSE(pattern.has_value()) << pathname;
+    EXPECT_TRUE(pattern.error().starts_with("invalid pathname pattern")) << pattern.error();
+  }
+  auto any = UrlPattern::create(UrlPatternInit{});
+  ASSERT_TRUE(any.has_value()) << any.error();
+  EXPECT_FALSE(any->test(UrlPatternInit{.protocol = "https", .pathname = "\\.."}));
+}
+
 }  // namespace
