@@ -100,6 +100,15 @@ gboolean run_setup(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Handlers and components may hold application handles, which keep the runtime alive;
+// dropping them lets the runtime end with the kit's run, on every path out of it.
+void release(detail::Runtime& runtime) {
+  runtime.windows.clear();
+  runtime.components.clear();
+  runtime.page_command_handler = nullptr;
+  runtime.setup = nullptr;
+}
+
 }  // namespace
 
 Application::Application(std::shared_ptr<detail::Runtime> runtime) : runtime_(std::move(runtime)) {}
@@ -179,19 +188,17 @@ std::expected<void, std::string> run(Builder builder, ShellContext context) {
   Application app = runtime->application();
   runtime->context.asset_provider->notify_start(app);
   for (auto& component : runtime->components) {
-    if (auto done = component->initialise(app); !done) return done;
+    if (auto done = component->initialise(app); !done) {
+      release(*runtime);
+      return done;
+    }
   }
 
   runtime->loop = g_main_loop_new(nullptr, FALSE);
   g_idle_add_full(G_PRIORITY_DEFAULT, run_setup, runtime.get(), nullptr);
   g_main_loop_run(runtime->loop);
 
-  // Handlers and components may hold application handles; dropping them here ends the
-  // runtime with this function.
-  runtime->windows.clear();
-  runtime->components.clear();
-  runtime->page_command_handler = nullptr;
-  runtime->setup = nullptr;
+  release(*runtime);
   return {};
 }
 

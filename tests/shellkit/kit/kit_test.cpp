@@ -200,13 +200,16 @@ TEST_F(KitTest, PageOfOwnOriginCallsThroughTheBridge) {
   EXPECT_EQ(report["script_order"], json({"object context", "component"}));
 }
 
-// Records the order of initialisation; fails when told to.
+// Records the order of initialisation and keeps the application, as components do; fails when
+// told to. Counts its own release.
 class Step final : public Component {
  public:
-  Step(std::vector<std::string>& log, std::string name, bool fails)
-      : log_(log), name_(std::move(name)), fails_(fails) {}
+  Step(std::vector<std::string>& log, int& released, std::string name, bool fails)
+      : log_(log), released_(released), name_(std::move(name)), fails_(fails) {}
+  ~Step() override { ++released_; }
   std::string_view module_name() const override { return name_; }
-  std::expected<void, std::string> initialise(Application&) override {
+  std::expected<void, std::string> initialise(Application& app) override {
+    app_ = app;
     log_.push_back(name_);
     if (fails_) return std::unexpected(name_ + " failed");
     return {};
@@ -214,17 +217,20 @@ class Step final : public Component {
 
  private:
   std::vector<std::string>& log_;
+  int& released_;
   std::string name_;
   bool fails_;
+  std::optional<Application> app_;
 };
 
 TEST_F(KitTest, ComponentsInitialiseInOrderAndAFailureEndsTheRun) {
   std::vector<std::string> log;
+  int released = 0;
   bool setup_called = false;
   Builder builder;
-  builder.component(std::make_unique<Step>(log, "first", false))
-      .component(std::make_unique<Step>(log, "second", true))
-      .component(std::make_unique<Step>(log, "third", false))
+  builder.component(std::make_unique<Step>(log, released, "first", false))
+      .component(std::make_unique<Step>(log, released, "second", true))
+      .component(std::make_unique<Step>(log, released, "third", false))
       .setup([&](Application&) -> std::expected<void, std::string> {
         setup_called = true;
         return {};
@@ -236,6 +242,7 @@ TEST_F(KitTest, ComponentsInitialiseInOrderAndAFailureEndsTheRun) {
   EXPECT_EQ(ran.error(), "second failed");
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(setup_called);
+  EXPECT_EQ(released, 3);  // the components went with the run, application handles and all
 }
 
 TEST_F(KitTest, SetupErrorIsWrittenAndEndsTheProcessWith101) {
