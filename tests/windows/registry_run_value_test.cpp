@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "shellkit/platform/windows/registry_run_value_store.hpp"
+#include "shellkit/platform/windows/text.hpp"
 #include "src/autostart_quote/autostart_quote.hpp"
+#include "tests/src/autostart_quote/run_value_table.hpp"
 #include "tests/windows/windows_test_support.hpp"
 
 namespace shellkit::platform {
@@ -75,23 +77,19 @@ struct RepairCase {
 };
 
 TEST_F(RegistryRepair, RewritesTheValueAsQuotedRegSz) {
-  const std::vector<RepairCase> cases{
-      {L"C:\\Program Files\\App\\app.exe ", L"\"C:\\Program Files\\App\\app.exe\""},
-      {L"C:\\App\\app.exe", L"\"C:\\App\\app.exe\""},
-      {L"C:\\App\\app.EXE --flag", L"\"C:\\App\\app.EXE\" --flag"},
-      {L"C:\\App\\app.exe    --a  --b", L"\"C:\\App\\app.exe\" --a  --b"},
-      {L"C:\\App\\app.exe--min", L"\"C:\\App\\app.exe\" --min"},
-      {L"C:\\Tools\\run.exe.bak\\app.exe", L"\"C:\\Tools\\run.exe\" .bak\\app.exe"},
-      {L"\"C:\\Program Files\\App\\app.exe\" --min", std::nullopt},
-      {L"  \"C:\\App\\app.exe\"  ", L"\"C:\\App\\app.exe\""},
-      {L"C:\\Program Files\\App\\launcher", L"\"C:\\Program Files\\App\\launcher\""},
-      {L"C:\\App\\launcher", std::nullopt},
-      {L"   ", L""},
-      {L"", std::nullopt},
-      // Closing NULs are no part of the text: a value that has more of them is unchanged.
-      {L"C:\\App\\launcher\0\0"s, std::nullopt},
-      {L"C:\\Ordner\\Programm.exe 日本語", L"\"C:\\Ordner\\Programm.exe\" 日本語"},
-  };
+  std::vector<RepairCase> cases;
+  for (const auto& row : korvane::test::RUN_VALUE_TABLE) {
+    cases.push_back({utf32_to_wide(row.value), row.quoted == row.value
+                                                   ? std::nullopt
+                                                   : std::optional(utf32_to_wide(row.quoted))});
+  }
+  cases.insert(
+      cases.end(),
+      {
+          // Closing NULs are no part of the text: a value that has more of them is unchanged.
+          {L"C:\\App\\launcher\0\0"s, std::nullopt},
+          {L"C:\\Ordner\\Programm.exe 日本語", L"\"C:\\Ordner\\Programm.exe\" 日本語"},
+      });
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(c.stored.begin(), c.stored.end())));
     store(REG_SZ, c.stored + L'\0');

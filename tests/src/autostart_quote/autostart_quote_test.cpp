@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/utf/utf.hpp"
+#include "tests/src/autostart_quote/run_value_table.hpp"
 
 namespace korvane {
 namespace {
@@ -17,30 +18,23 @@ struct QuoteCase {
 };
 
 TEST(QuotedRunValue, Table) {
-  const std::vector<QuoteCase> cases{
-      {U"C:\\Program Files\\App\\app.exe ", U"\"C:\\Program Files\\App\\app.exe\""},
-      {U"C:\\App\\app.exe", U"\"C:\\App\\app.exe\""},
-      {U"C:\\App\\app.EXE --flag", U"\"C:\\App\\app.EXE\" --flag"},
-      {U"C:\\App\\app.exe    --a  --b", U"\"C:\\App\\app.exe\" --a  --b"},
-      {U"C:\\App\\app.exe--min", U"\"C:\\App\\app.exe\" --min"},
-      {U"C:\\Tools\\run.exe.bak\\app.exe", U"\"C:\\Tools\\run.exe\" .bak\\app.exe"},
-      {U"\"C:\\Program Files\\App\\app.exe\" --min", U"\"C:\\Program Files\\App\\app.exe\" --min"},
-      {U"  \"C:\\App\\app.exe\"  ", U"\"C:\\App\\app.exe\""},
-      {U"C:\\Program Files\\App\\launcher", U"\"C:\\Program Files\\App\\launcher\""},
-      {U"C:\\App\\launcher", U"C:\\App\\launcher"},
-      {U"   ", U""},
-      {U"", U""},
-      // Every White_Space character trims, not only ASCII ones.
-      {U"\u00A0/opt/Korvane/korvane\u3000", U"/opt/Korvane/korvane"},
-      {U"\u3000C:\\App\\app.exe\u00A0\u2028--x\u0085", U"\"C:\\App\\app.exe\" --x"},
-      // Only ASCII letters fold: full-width letters are no ".exe", and a no-break space
-      // inside is no space.
-      {U"C:\\App\\app.\uFF25\uFF38\uFF25", U"C:\\App\\app.\uFF25\uFF38\uFF25"},
-      {U"C:\\App\\app.\uFF25\uFF38\uFF25 --x", U"\"C:\\App\\app.\uFF25\uFF38\uFF25 --x\""},
-      {U"C:\\My\u00A0App\\launcher", U"C:\\My\u00A0App\\launcher"},
-      {U"/opt/Korvane/korvane ", U"/opt/Korvane/korvane"},
-      {U"/opt/My App/korvane ", U"\"/opt/My App/korvane\""},
-  };
+  std::vector<QuoteCase> cases;
+  for (const auto& row : test::RUN_VALUE_TABLE)
+    cases.push_back({std::u32string(row.value), std::u32string(row.quoted)});
+  cases.insert(
+      cases.end(),
+      {
+          // Every White_Space character trims, not only ASCII ones.
+          {U"\u00A0/opt/Korvane/korvane\u3000", U"/opt/Korvane/korvane"},
+          {U"\u3000C:\\App\\app.exe\u00A0\u2028--x\u0085", U"\"C:\\App\\app.exe\" --x"},
+          // Only ASCII letters fold: full-width letters are no ".exe", and a no-break space
+          // inside is no space.
+          {U"C:\\App\\app.\uFF25\uFF38\uFF25", U"C:\\App\\app.\uFF25\uFF38\uFF25"},
+          {U"C:\\App\\app.\uFF25\uFF38\uFF25 --x", U"\"C:\\App\\app.\uFF25\uFF38\uFF25 --x\""},
+          {U"C:\\My\u00A0App\\launcher", U"C:\\My\u00A0App\\launcher"},
+          {U"/opt/Korvane/korvane ", U"/opt/Korvane/korvane"},
+          {U"/opt/My App/korvane ", U"\"/opt/My App/korvane\""},
+      });
   for (const auto& c : cases) {
     EXPECT_EQ(quoted_run_value(c.value), c.quoted) << utf::utf32_to_utf8(c.value);
   }
