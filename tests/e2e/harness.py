@@ -327,5 +327,8 @@ class Session:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+        # The web engine's helpers start bus daemons in the session's private runtime folder,
+        # which outlive the shell; they go with the session.
+        subprocess.run(["pkill", "-KILL", "-f", self.root], check=False)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
