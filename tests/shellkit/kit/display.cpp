@@ -1,6 +1,6 @@
 #include "tests/shellkit/kit/display.hpp"
 
-#include <glib.h>
+#include <gtk/gtk.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +66,17 @@ void ensure_display_and_home() {
   setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
   g_free(home);
+}
+
+void close_all_windows() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) gtk_window_destroy(GTK_WINDOW(w->data));
+  g_list_free(windows);
+}
+
+std::optional<std::vector<std::uint8_t>> SinglePageAssets::get(std::string_view key) const {
+  if (key != "/index.html") return std::nullopt;
+  return std::vector<std::uint8_t>(page_.begin(), page_.end());
 }
 
 }  // namespace shellkit::test

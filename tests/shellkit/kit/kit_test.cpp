@@ -45,26 +45,6 @@ constexpr std::string_view PROBE_PAGE = R"html(<!doctype html>
 </script></body></html>
 )html";
 
-// Serves the probe page for every key.
-class TestAssets final : public AssetProvider {
- public:
-  void notify_start(Application&) override {}
-  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
-    if (key != "/index.html") return std::nullopt;
-    return std::vector<std::uint8_t>(PROBE_PAGE.begin(), PROBE_PAGE.end());
-  }
-  std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iterate() const override {
-    return {};
-  }
-  std::vector<CspHash> page_csp_hashes_for(std::string_view) const override { return {}; }
-};
-
-void close_all_windows() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) gtk_window_destroy(GTK_WINDOW(w->data));
-  g_list_free(windows);
-}
-
 // Answers the probe page's calls and keeps what the page reported.
 class Probe final : public Component {
  public:
@@ -99,7 +79,7 @@ class Probe final : public Component {
       call.reply.resolve(nullptr);
       g_idle_add(
           [](gpointer) {
-            close_all_windows();
+            test::close_all_windows();
             return G_SOURCE_REMOVE;
           },
           nullptr);
@@ -137,7 +117,7 @@ ShellContext probe_context() {
                        .app_icon = std::nullopt,
                        .default_window_icon = std::nullopt,
                        .access_authority = AccessAuthority({}, std::move(policy)),
-                       .asset_provider = std::make_unique<TestAssets>(),
+                       .asset_provider = std::make_unique<test::SinglePageAssets>(PROBE_PAGE),
                        .page_scripts = std::vector<std::string_view>{
                            "window.order = [typeof window.__SHELLKIT_BRIDGE__ + ' context'];"}};
   context.config.application_identifier = "com.example.kit-test";
@@ -150,7 +130,7 @@ SetupHook open_probe_window() {
     g_timeout_add_seconds(
         60,
         [](gpointer) {
-          close_all_windows();
+          test::close_all_windows();
           return G_SOURCE_REMOVE;
         },
         nullptr);

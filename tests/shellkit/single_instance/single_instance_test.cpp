@@ -59,12 +59,6 @@ class SingleInstance : public ::testing::Test {
   fs::path root_;
 };
 
-void close_all_windows() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) gtk_window_destroy(GTK_WINDOW(w->data));
-  g_list_free(windows);
-}
-
 TEST_F(SingleInstance, LaterLaunchHandsOverAndEndsWithStatusZero) {
   std::vector<HandOver> handed;
   std::optional<int> later_status;
@@ -102,7 +96,7 @@ TEST_F(SingleInstance, LaterLaunchHandsOverAndEndsWithStatusZero) {
         50,
         [](gpointer data) -> gboolean {
           if (!(*static_cast<std::function<bool()>*>(data))()) return G_SOURCE_CONTINUE;
-          close_all_windows();
+          shellkit::test::close_all_windows();
           return G_SOURCE_REMOVE;
         },
         &finished);

@@ -40,25 +40,6 @@ constexpr std::string_view PAGE = R"html(<!doctype html>
 </script></body></html>
 )html";
 
-class PageAssets final : public shellkit::AssetProvider {
- public:
-  void notify_start(shellkit::Application&) override {}
-  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
-    if (key != "/index.html") return std::nullopt;
-    return std::vector<std::uint8_t>(PAGE.begin(), PAGE.end());
-  }
-  std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iterate() const override {
-    return {};
-  }
-  std::vector<shellkit::CspHash> page_csp_hashes_for(std::string_view) const override { return {}; }
-};
-
-void close_all_windows() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next) gtk_window_destroy(GTK_WINDOW(w->data));
-  g_list_free(windows);
-}
-
 // Keeps what the page reports, then closes the window.
 class Probe final : public shellkit::Component {
  public:
@@ -71,7 +52,7 @@ class Probe final : public shellkit::Component {
     call.reply.resolve(nullptr);
     g_idle_add(
         [](gpointer) {
-          close_all_windows();
+          shellkit::test::close_all_windows();
           return G_SOURCE_REMOVE;
         },
         nullptr);
@@ -92,7 +73,7 @@ shellkit::ShellContext page_context() {
       .app_icon = std::nullopt,
       .default_window_icon = std::nullopt,
       .access_authority = shellkit::AccessAuthority({}, std::move(policy)),
-      .asset_provider = std::make_unique<PageAssets>(),
+      .asset_provider = std::make_unique<shellkit::test::SinglePageAssets>(PAGE),
       .page_scripts = std::nullopt};
 }
 
@@ -135,7 +116,7 @@ bool page_gets_permission_denied() {
     g_timeout_add_seconds(
         60,
         [](gpointer) {
-          close_all_windows();
+          shellkit::test::close_all_windows();
           return G_SOURCE_REMOVE;
         },
         nullptr);
