@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "shellkit/kit/bridge.hpp"
 #include "shellkit/kit/own_origin.hpp"
@@ -100,6 +101,17 @@ gboolean run_setup(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The desktop knows the program by the application identifier, which names its desktop entry:
+// GDK takes it as the X11 window class and the Wayland application id. GLib keeps the first
+// application name a process sets.
+void name_program(const ShellConfig& config) {
+  g_set_prgname(config.application_identifier.c_str());
+  static std::once_flag named;
+  if (config.product_name) {
+    std::call_once(named, [&] { g_set_application_name(config.product_name->c_str()); });
+  }
+}
+
 // Handlers and components may hold application handles, which keep the runtime alive;
 // dropping them lets the runtime end with the kit's run, on every path out of it.
 void release(detail::Runtime& runtime) {
@@ -180,6 +192,7 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 std::expected<void, std::string> run(Builder builder, ShellContext context) {
+  name_program(context.config);
   if (!gtk_init_check()) return std::unexpected(std::string("cannot open a display for GTK"));
 
   auto runtime = std::make_shared<detail::Runtime>(std::move(builder), std::move(context));

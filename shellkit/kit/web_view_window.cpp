@@ -43,6 +43,20 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   return nullptr;
 }
 
+// Gives the window the context's default window icon once it has a surface; GTK itself would
+// only set an icon of the icon theme.
+void on_realize(GtkWidget* widget, gpointer data) {
+  const auto& icon = *static_cast<const WindowIcon*>(data);
+  GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  GdkTexture* texture = gdk_memory_texture_new(static_cast<int>(icon.width),
+                                               static_cast<int>(icon.height), GDK_MEMORY_R8G8B8A8,
+                                               pixels, std::size_t{icon.width} * 4);
+  g_bytes_unref(pixels);
+  GList icons{texture, nullptr, nullptr};
+  gdk_toplevel_set_icon_list(GDK_TOPLEVEL(gtk_native_get_surface(GTK_NATIVE(widget))), &icons);
+  g_object_unref(texture);
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
   const auto* window = static_cast<WebViewWindow*>(data);
   window->runtime->window_closed(window);
@@ -98,6 +112,10 @@ void build_web_view_window(Runtime& runtime, WindowDescription description) {
   }
   gtk_window_set_child(window->window, GTK_WIDGET(window->web_view));
   g_signal_connect(window->window, "destroy", G_CALLBACK(on_destroy), window);
+  if (runtime.context.default_window_icon) {
+    g_signal_connect(window->window, "realize", G_CALLBACK(on_realize),
+                     &*runtime.context.default_window_icon);
+  }
 
   webkit_web_view_load_uri(window->web_view, description.url.href().c_str());
   gtk_window_present(window->window);
