@@ -4,59 +4,17 @@
 //   icon_pixels <icon.ico> <output .cpp>
 
 #include <cstdint>
-#include <expected>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/ico_reader/ico_reader.hpp"
+
 namespace {
 
 constexpr std::uint32_t SIZE = 32;
-
-std::uint32_t read_le(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) {
-    value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-  }
-  return value;
-}
-
-std::expected<std::vector<std::uint8_t>, std::string> first_image_rgba(
-    const std::vector<std::uint8_t>& ico) {
-  constexpr std::size_t DIRECTORY = 6;
-  constexpr std::size_t ENTRY = 16;
-  constexpr std::size_t HEADER = 40;
-  if (ico.size() < DIRECTORY + ENTRY || read_le(ico, 0, 2) != 0 || read_le(ico, 2, 2) != 1 ||
-      read_le(ico, 4, 2) == 0) {
-    return std::unexpected("not an icon file");
-  }
-  const std::size_t offset = read_le(ico, DIRECTORY + 12, 4);
-  const std::size_t length = read_le(ico, DIRECTORY + 8, 4);
-  if (offset > ico.size() || length > ico.size() - offset || length < HEADER) {
-    return std::unexpected("the first image lies outside the file");
-  }
-  if (read_le(ico, offset, 4) != HEADER || read_le(ico, offset + 4, 4) != SIZE ||
-      read_le(ico, offset + 8, 4) != 2 * SIZE || read_le(ico, offset + 14, 2) != 32 ||
-      read_le(ico, offset + 16, 4) != 0) {
-    return std::unexpected("the first image is not a 32x32 bitmap of 32 bits per pixel");
-  }
-  if (length < HEADER + SIZE * SIZE * 4) {
-    return std::unexpected("the first image is cut short");
-  }
-  // Bitmap rows are stored bottom-up, each pixel as blue, green, red, alpha.
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(SIZE * SIZE * 4);
-  for (std::uint32_t row = 0; row < SIZE; ++row) {
-    const std::size_t start = offset + HEADER + (SIZE - 1 - row) * SIZE * 4;
-    for (std::size_t p = start; p < start + SIZE * 4; p += 4) {
-      rgba.insert(rgba.end(), {ico[p + 2], ico[p + 1], ico[p], ico[p + 3]});
-    }
-  }
-  return rgba;
-}
 
 std::string generate_source(const std::vector<std::uint8_t>& rgba) {
   std::ostringstream out;
@@ -78,15 +36,17 @@ int main(int argc, char** argv) {
     std::cerr << "usage: icon_pixels <icon.ico> <output .cpp>\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<std::uint8_t> ico{std::istreambuf_iterator<char>(in), {}};
-  const auto rgba = first_image_rgba(ico);
-  if (!rgba) {
-    std::cerr << "icon_pixels: " << argv[1] << ": " << rgba.error() << '\n';
+  auto file = ico::read_file(argv[1]);
+  auto images = file ? ico::read_images(*file) : std::unexpected(file.error());
+  if (images && (images->front().png || images->front().size != SIZE)) {
+    images = std::unexpected("the first image is not a 32x32 bitmap");
+  }
+  if (!images) {
+    std::cerr << "icon_pixels: " << argv[1] << ": " << images.error() << '\n';
     return 1;
   }
   std::ofstream out(argv[2], std::ios::binary);
-  out << generate_source(*rgba);
+  out << generate_source(images->front().bytes);
   if (!out.flush()) {
     std::cerr << "icon_pixels: cannot write " << argv[2] << '\n';
     return 1;
