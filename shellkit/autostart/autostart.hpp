@@ -6,11 +6,10 @@
 
 namespace shellkit {
 
-// Login start (module "autostart"): an XDG autostart entry named after the application's
-// display name starts the executable when the user logs in. Its Exec value is the
-// executable's full path followed by one space, the form a login-start repair expects.
-// Commands: "enable" writes the entry, "disable" removes it, "is_enabled" answers whether it
-// exists. A failure rejects the call with its text.
+// Login start (module "autostart"): the system's login start named after the application's
+// display name (platform/login_start.hpp) starts the executable when the user logs in.
+// Commands: "enable" makes it, "disable" removes it, "is_enabled" answers whether it exists.
+// A failure rejects the call with its text.
 class AutostartComponent final : public Component {
  public:
   std::string_view module_name() const override { return "autostart"; }

@@ -1,7 +1,5 @@
 #include "shellkit/opener/opener_component.hpp"
 
-#include <gio/gio.h>
-
 #include "shellkit/platform/open_default.hpp"
 
 namespace shellkit {
@@ -66,18 +64,6 @@ void open_url(const Application& app, const Call& call) {
   }
 }
 
-// The address of the folder that holds `path`.
-std::string folder_address(const std::string& path) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  GFile* parent = g_file_get_parent(file);
-  gchar* uri = g_file_get_uri(parent ? parent : file);
-  std::string address = uri;
-  g_free(uri);
-  if (parent) g_object_unref(parent);
-  g_object_unref(file);
-  return address;
-}
-
 void reveal_item_in_dir(const Call& call) {
   auto paths = call.args.find("paths");
   if (paths == call.args.end() || !paths->is_array() || paths->empty()) {
@@ -91,8 +77,7 @@ void reveal_item_in_dir(const Call& call) {
     }
   }
   for (const auto& path : *paths) {
-    if (auto opened = platform::open_with_default_handler(folder_address(path.get<std::string>()));
-        !opened) {
+    if (auto opened = platform::open_containing_folder(path.get<std::string>()); !opened) {
       call.reply.reject(opened.error());
       return;
     }

@@ -11,4 +11,8 @@ namespace shellkit::platform {
 // system's message (GIO on Linux; the Shell's default verb, window shown normally, on Windows).
 std::expected<void, std::string> open_with_default_handler(std::string_view target);
 
+// Opens the folder that holds `path` (UTF-8) with the user's default handler; a path without
+// a parent opens itself. The error is that of open_with_default_handler.
+std::expected<void, std::string> open_containing_folder(std::string_view path);
+
 }  // namespace shellkit::platform

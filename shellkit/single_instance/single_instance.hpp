@@ -8,13 +8,9 @@
 
 #include "shellkit/kit/application.hpp"
 #include "shellkit/kit/component.hpp"
+#include "shellkit/platform/single_instance.hpp"
 
 namespace shellkit {
-
-namespace platform {
-class InstanceLock;
-class MessageListener;
-}  // namespace platform
 
 // Called in the running instance for each later launch, with that launch's arguments (the
 // program first) and working directory.
@@ -37,10 +33,7 @@ class SingleInstanceComponent final : public Component {
  private:
   SecondLaunchCallback callback_;
   std::optional<Application> app_;
-  // Declared after the lock, the listener ends first: it removes the socket file while the
-  // lock is still held.
-  std::unique_ptr<platform::InstanceLock> lock_;
-  std::unique_ptr<platform::MessageListener> listener_;
+  std::optional<platform::SingleInstance> instance_;
 };
 
 }  // namespace shellkit

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shellkit/platform/common/run_value_store.hpp"
+#include "shellkit/platform/run_value_store.hpp"
 
 namespace korvane {
 

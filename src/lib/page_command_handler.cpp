@@ -1,15 +1,13 @@
 #include "src/lib/page_command_handler.hpp"
 
 #include "config/package_identity.hpp"
-#include "shellkit/platform/linux/xdg_autostart.hpp"
+#include "shellkit/platform/login_start.hpp"
 #include "src/autostart_quote/autostart_quote.hpp"
 
 namespace korvane {
 
 std::expected<void, std::string> quote_autostart_command() {
-  shellkit::platform::XdgAutostartStore store(
-      shellkit::platform::autostart_entry_path(PRODUCT_NAME));
-  return quote_autostart_command(store);
+  return quote_autostart_command(*shellkit::platform::login_start_run_value(PRODUCT_NAME));
 }
 
 bool page_command_handler(const shellkit::Call& call) {

@@ -1,4 +1,4 @@
-#include "shellkit/platform/windows/login_start.hpp"
+#include "shellkit/platform/login_start.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>

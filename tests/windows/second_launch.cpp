@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shellkit/platform/windows/single_instance.hpp"
+#include "shellkit/platform/single_instance.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -1,4 +1,4 @@
-#include "shellkit/platform/windows/single_instance.hpp"
+#include "shellkit/platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,12 +1,12 @@
-#include "shellkit/platform/windows/login_start.hpp"
+#include "shellkit/platform/login_start.hpp"
 
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
 
-#include "shellkit/platform/windows/os_error.hpp"
 #include "shellkit/platform/process.hpp"
+#include "shellkit/platform/windows/os_error.hpp"
 #include "shellkit/platform/windows/registry_key.hpp"
 #include "shellkit/platform/windows/registry_run_value_store.hpp"
 #include "shellkit/platform/windows/text.hpp"
@@ -73,6 +73,10 @@ std::expected<bool, std::string> login_start_enabled(std::string_view name) {
   if (value) return true;
   if (value.error() == ERROR_FILE_NOT_FOUND) return false;
   return std::unexpected(error_text(value.error()));
+}
+
+std::unique_ptr<RunValueStore> login_start_run_value(std::string_view name) {
+  return std::make_unique<RegistryRunValueStore>(name);
 }
 
 }  // namespace shellkit::platform

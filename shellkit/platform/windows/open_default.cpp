@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <filesystem>
+
 #include "shellkit/platform/windows/os_error.hpp"
 #include "shellkit/platform/windows/text.hpp"
 
@@ -26,6 +28,12 @@ std::expected<void, std::string> open_with_default_handler(std::string_view targ
   if (SUCCEEDED(com)) CoUninitialize();
   if (!opened) return std::unexpected(os_error_text(error));
   return {};
+}
+
+std::expected<void, std::string> open_containing_folder(std::string_view path) {
+  const std::filesystem::path item(utf8_to_wide(path));
+  const std::filesystem::path folder = item.has_parent_path() ? item.parent_path() : item;
+  return open_with_default_handler(wide_to_utf8(folder.native()));
 }
 
 }  // namespace shellkit::platform

@@ -5,13 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "shellkit/platform/common/run_value_store.hpp"
+#include "shellkit/platform/run_value_store.hpp"
 #include "shellkit/platform/windows/registry_key.hpp"
 
 namespace shellkit::platform {
 
 // The per-user key whose values Windows starts at logon.
 inline constexpr wchar_t RUN_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Where Explorer keeps whether the user has allowed each Run value to start.
+inline constexpr wchar_t STARTUP_APPROVED_RUN_KEY[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 // One value of the Run key of HKEY_CURRENT_USER. The key is opened for reading and setting
 // values at construction and closed at destruction; when it cannot be opened the store

@@ -1,4 +1,4 @@
-#include "shellkit/platform/windows/single_instance.hpp"
+#include "shellkit/platform/single_instance.hpp"
 
 #include <windows.h>
 
@@ -11,6 +11,9 @@
 namespace shellkit::platform {
 
 namespace {
+
+// The title of the hidden window, after the application identifier.
+constexpr std::wstring_view WINDOW_TITLE_SUFFIX = L"-siw";
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -59,9 +62,9 @@ SingleInstance::~SingleInstance() = default;
 std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_view identifier,
                                                                    Callback callback) {
   const std::wstring base = utf8_to_wide(identifier);
-  const std::wstring mutex_name = base + L"-sim";
-  const std::wstring class_name = base + L"-sic";
-  const std::wstring title = base + L"-siw";
+  const std::wstring mutex_name = base + utf8_to_wide(INSTANCE_LOCK_SUFFIX);
+  const std::wstring class_name = base + utf8_to_wide(INSTANCE_CHANNEL_SUFFIX);
+  const std::wstring title = base + std::wstring(WINDOW_TITLE_SUFFIX);
 
   UniqueHandle mutex(CreateMutexW(nullptr, TRUE, mutex_name.c_str()));
   if (!mutex) return std::unexpected(os_error_text(GetLastError()));

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shellkit/platform/common/handover.hpp"
+
+namespace shellkit::platform {
+
+// The names of the instance's system objects: the application identifier followed by these.
+// The lock is the flock'ed file in the runtime folder on Linux, the mutex on Windows; the
+// channel is the Unix socket beside it on Linux, the class of the hidden window on Windows.
+inline constexpr std::string_view INSTANCE_LOCK_SUFFIX = "-sim";
+inline constexpr std::string_view INSTANCE_CHANNEL_SUFFIX = "-sic";
+
+// One running instance per user, named after an application identifier. The first instance
+// holds the lock and receives on the channel; a second launch that finds the lock held hands
+// its working directory and arguments to the first over the channel (on Linux a message
+// marked HANDOVER_MARK over the socket, on Windows a WM_COPYDATA message to the window).
+class SingleInstance {
+ public:
+  enum class Role {
+    first,        // holds the lock and receives hand-overs from now on
+    handed_over,  // a second launch whose data the first instance has handled: end with 0
+    independent,  // the lock is held but nobody receives: go on without a hand-over
+  };
+
+  // Called on the thread that acquired, from its main loop (GLib on Linux, the message loop
+  // on Windows), once per hand-over.
+  using Callback = std::function<void(Handover handover)>;
+
+  // Takes the lock and acts on what it finds. A first instance must run the main loop on this
+  // thread for the hand-overs to arrive. A second launch blocks until the first instance has
+  // handled its message (on Linux at most a few seconds; then it is independent). Errors: the
+  // lock or the channel cannot be made; nothing is held then.
+  static std::expected<SingleInstance, std::string> acquire(std::string_view identifier,
+                                                            Callback callback);
+
+  SingleInstance(SingleInstance&&) noexcept;
+  SingleInstance& operator=(SingleInstance&&) noexcept;
+  ~SingleInstance();  // a first instance gives up its channel, then its lock
+
+  Role role() const { return role_; }
+
+ private:
+  struct Receiver;
+  SingleInstance(Role role, std::unique_ptr<Receiver> receiver);
+
+  Role role_;
+  std::unique_ptr<Receiver> receiver_;
+};
+
+}  // namespace shellkit::platform
