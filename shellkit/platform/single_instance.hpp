@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shellkit/platform/common/handover.hpp"
 
@@ -39,18 +40,23 @@ class SingleInstance {
   static std::expected<SingleInstance, std::string> acquire(std::string_view identifier,
                                                             Callback callback);
 
-  SingleInstance(SingleInstance&&) noexcept;
-  SingleInstance& operator=(SingleInstance&&) noexcept;
-  ~SingleInstance();  // a first instance gives up its channel, then its lock
+  SingleInstance(SingleInstance&&) noexcept = default;
+  SingleInstance& operator=(SingleInstance&&) noexcept = default;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  ~SingleInstance() = default;  // a first instance gives up its channel, then its lock
 
   Role role() const { return role_; }
 
  private:
+  // A first instance's system objects, one form per system. Shared only so that each system
+  // defines the type alone; a SingleInstance is never copied.
   struct Receiver;
-  SingleInstance(Role role, std::unique_ptr<Receiver> receiver);
+  SingleInstance(Role role, std::shared_ptr<Receiver> receiver)
+      : role_(role), receiver_(std::move(receiver)) {}
 
   Role role_;
-  std::unique_ptr<Receiver> receiver_;
+  std::shared_ptr<Receiver> receiver_;
 };
 
 }  // namespace shellkit::platform

@@ -30,12 +30,6 @@ struct SingleInstance::Receiver {
   std::unique_ptr<MessageListener> listener;
 };
 
-SingleInstance::SingleInstance(Role role, std::unique_ptr<Receiver> receiver)
-    : role_(role), receiver_(std::move(receiver)) {}
-SingleInstance::SingleInstance(SingleInstance&&) noexcept = default;
-SingleInstance& SingleInstance::operator=(SingleInstance&&) noexcept = default;
-SingleInstance::~SingleInstance() = default;
-
 std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_view identifier,
                                                                    Callback callback) {
   const auto dir = runtime_dir();
@@ -62,7 +56,7 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
       SENDER_TIMEOUT);
   if (!listener) return std::unexpected(listener.error());
   return SingleInstance(Role::first,
-                        std::make_unique<Receiver>(std::move(**lock), std::move(*listener)));
+                        std::make_shared<Receiver>(std::move(**lock), std::move(*listener)));
 }
 
 }  // namespace shellkit::platform

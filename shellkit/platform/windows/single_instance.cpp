@@ -53,12 +53,6 @@ struct SingleInstance::Receiver {
   }
 };
 
-SingleInstance::SingleInstance(Role role, std::unique_ptr<Receiver> receiver)
-    : role_(role), receiver_(std::move(receiver)) {}
-SingleInstance::SingleInstance(SingleInstance&&) noexcept = default;
-SingleInstance& SingleInstance::operator=(SingleInstance&&) noexcept = default;
-SingleInstance::~SingleInstance() = default;
-
 std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_view identifier,
                                                                    Callback callback) {
   const std::wstring base = utf8_to_wide(identifier);
@@ -83,7 +77,7 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
     return SingleInstance(Role::handed_over, nullptr);
   }
 
-  auto receiver = std::make_unique<Receiver>();
+  auto receiver = std::make_shared<Receiver>();
   receiver->mutex = std::move(mutex);
   receiver->class_name = class_name;
   receiver->callback = std::move(callback);
