@@ -32,6 +32,20 @@ PAGE_PORT = 5174
 # The recording handler takes the four schemes and folders.
 HANDLED_TYPES = tuple("x-scheme-handler/" + s for s in ("http", "https", "mailto", "tel")) + (
     "inode/directory",)
+# The session's own message bus. It starts no services, so nothing the shell's libraries would
+# have the bus launch (the accessibility bus, for one) runs outside the session's processes.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
 
 def wait_until(predicate, timeout=20.0, interval=0.05):
@@ -195,6 +209,7 @@ class Session:
         self.shells = []
         self._processes = []
         self.env = self._make_home(handler)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
         self.display = self._start_display()
         self.env["DISPLAY"] = self.display
         self.server = PageServer(directory=pages) if server else None
@@ -239,6 +254,23 @@ class Session:
             f.write("[Default Applications]\n")
             for t in HANDLED_TYPES:
                 f.write("%s=korvane-test-recorder.desktop\n" % t)
+
+    def _start_bus(self):
+        """The address of a message bus that the session starts and stops itself."""
+        config = os.path.join(self.root, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG % self.env["XDG_RUNTIME_DIR"])
+        read_end, write_end = os.pipe()
+        self._processes.append(subprocess.Popen(
+            ["dbus-daemon", "--nofork", "--config-file=" + config,
+             "--print-address=%d" % write_end], pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            address = f.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
 
     def _start_display(self):
         read_end, write_end = os.pipe()
@@ -327,8 +359,5 @@ class Session:
             if process.poll() is None:
                 process.kill()
                 process.wait()
-        # The web engine's helpers start bus daemons in the session's private runtime folder,
-        # which outlive the shell; they go with the session.
-        subprocess.run(["pkill", "-KILL", "-f", self.root], check=False)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
