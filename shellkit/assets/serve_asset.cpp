@@ -31,14 +31,15 @@ std::string request_path(std::string_view request_url, std::string_view own_orig
   return decoded;
 }
 
-// "/" before every component, "/" and "\" both separating components.
+// "/", then the components joined by "/"; "/" and "\" both separate components. A candidate
+// without components (the path "//" leaves the empty one) is the key "/".
 std::string asset_key(std::string_view candidate) {
-  std::string key;
+  std::string key = "/";
   std::size_t start = 0;
   while (start <= candidate.size()) {
     const std::size_t end = std::min(candidate.find_first_of("/\\", start), candidate.size());
     if (end > start) {
-      key += '/';
+      if (key.size() > 1) key += '/';
       key += candidate.substr(start, end - start);
     }
     start = end + 1;

@@ -65,6 +65,26 @@ std::string encode_message(std::uint32_t mark, std::string_view data) {
   return message;
 }
 
+MessageReader::State MessageReader::add(std::string_view bytes) {
+  if (state_ != State::partial) return state_;
+  buffer_ += bytes;
+  if (buffer_.size() < HEADER_SIZE) return state_;
+  const std::size_t length = get_u32(std::string_view(buffer_).substr(4));
+  if (length > MAX_MESSAGE_SIZE) {
+    state_ = State::too_large;
+  } else if (buffer_.size() >= HEADER_SIZE + length) {
+    buffer_.resize(HEADER_SIZE + length);
+    state_ = State::complete;
+  }
+  return state_;
+}
+
+std::uint32_t MessageReader::mark() const { return get_u32(buffer_); }
+
+std::string_view MessageReader::data() const {
+  return std::string_view(buffer_).substr(HEADER_SIZE);
+}
+
 std::expected<void, std::string> send_message(const std::filesystem::path& socket,
                                               std::uint32_t mark, std::string_view data,
                                               std::chrono::milliseconds timeout) {
@@ -110,7 +130,7 @@ struct MessageListener::Connection {
   int fd;
   guint watch = 0;
   guint idle = 0;
-  std::string buffer;
+  MessageReader reader;
 };
 
 struct ListenerEvents {
@@ -134,30 +154,39 @@ struct ListenerEvents {
       connection.watch =
           g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                         on_connection_ready, &connection);
-      connection.idle = g_timeout_add(static_cast<guint>(listener->idle_timeout_.count()),
-                                      on_connection_idle, &connection);
+      arm_idle_timer(connection);
     }
     return G_SOURCE_CONTINUE;
+  }
+
+  // The sender has `idle_timeout` from now on to send more.
+  static void arm_idle_timer(Connection& connection) {
+    if (connection.idle != 0) g_source_remove(connection.idle);
+    connection.idle = g_timeout_add(static_cast<guint>(connection.listener->idle_timeout_.count()),
+                                    on_connection_idle, &connection);
   }
 
   // Reads what has arrived; a whole message is handed to the receiver and acknowledged.
   static gboolean on_connection_ready(gint fd, GIOCondition, gpointer data) {
     auto& connection = *static_cast<Connection*>(data);
     char chunk[65536];
+    bool heard = false;
     for (;;) {
       const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (heard) arm_idle_timer(connection);
+        return G_SOURCE_CONTINUE;
+      }
       if (count <= 0) break;  // cut short, or broken
-      connection.buffer.append(chunk, static_cast<std::size_t>(count));
-      if (connection.buffer.size() < HEADER_SIZE) continue;
-      const std::size_t length = get_u32(std::string_view(connection.buffer).substr(4));
-      if (length > MAX_MESSAGE_SIZE) break;
-      if (connection.buffer.size() < HEADER_SIZE + length) continue;
-      const std::uint32_t mark = get_u32(connection.buffer);
-      const std::string message = connection.buffer.substr(HEADER_SIZE, length);
-      connection.listener->receiver_(mark, message);
-      ::send(fd, &ACKNOWLEDGEMENT, 1, MSG_NOSIGNAL);
+      heard = true;
+      const auto state =
+          connection.reader.add(std::string_view(chunk, static_cast<std::size_t>(count)));
+      if (state == MessageReader::State::partial) continue;
+      if (state == MessageReader::State::complete) {
+        connection.listener->receiver_(connection.reader.mark(), connection.reader.data());
+        ::send(fd, &ACKNOWLEDGEMENT, 1, MSG_NOSIGNAL);
+      }
       break;
     }
     close_connection(connection, true);

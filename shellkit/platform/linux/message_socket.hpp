@@ -19,6 +19,24 @@ inline constexpr std::size_t MAX_MESSAGE_SIZE = std::size_t{1} << 20;
 
 std::string encode_message(std::uint32_t mark, std::string_view data);
 
+// Gathers one message from the bytes of a connection as they arrive, however they are split
+// into reads. Bytes after a whole message are ignored.
+class MessageReader {
+ public:
+  enum class State { partial, complete, too_large };
+
+  // Takes the next bytes that arrived; the state after them.
+  State add(std::string_view bytes);
+
+  // The message, once complete.
+  std::uint32_t mark() const;
+  std::string_view data() const;
+
+ private:
+  std::string buffer_;
+  State state_ = State::partial;
+};
+
 // Sends one message and waits for the acknowledgement. Fails when nobody listens, the
 // connection breaks, or no acknowledgement comes within `timeout`.
 std::expected<void, std::string> send_message(const std::filesystem::path& socket,
@@ -27,7 +45,8 @@ std::expected<void, std::string> send_message(const std::filesystem::path& socke
 
 // Receives messages on a socket from the GLib main loop of the calling thread. A message
 // larger than MAX_MESSAGE_SIZE, one cut short, or a sender that stays silent for
-// `idle_timeout` is dropped without an answer; the loop never waits for a sender.
+// `idle_timeout` is dropped without an answer; every read starts the idle time afresh, so a
+// sender that writes slowly but steadily is heard out. The loop never waits for a sender.
 class MessageListener {
  public:
   using Receiver = std::function<void(std::uint32_t mark, std::string_view data)>;

@@ -83,6 +83,10 @@ TEST(ServeAsset, CandidatesInOrder) {
         "/\uFFFDa\uFFFD\uFFFD\uFFFD/index.html", "/index.html"}},
       {"shellkit://localhost/./../a",
        {"/./../a", "/./../a.html", "/./../a/index.html", "/index.html"}},
+      // One trailing "/" goes, then the leading one: nothing is left of the path, which is
+      // the key "/".
+      {"shellkit://localhost//", {"/", "/.html", "/index.html", "/index.html"}},
+      {"shellkit://localhost//?x", {"/", "/.html", "/index.html", "/index.html"}},
   };
   for (const Case& c : cases) {
     const RecordingAssets nothing({});
@@ -103,7 +107,8 @@ TEST(ServeAsset, FirstFoundCandidateIsServed) {
     std::string body;
   };
   const Case cases[] = {
-      {"shellkit://localhost/docs", "/docs.html", "text/html; charset=utf-8", "<p>\xEF\xBF\xBD</p>"},
+      {"shellkit://localhost/docs", "/docs.html", "text/html; charset=utf-8",
+       "<p>\xEF\xBF\xBD</p>"},
       {"shellkit://localhost/data/a.bin", "/data/a.bin", "application/octet-stream", "\xff\x80"},
   };
   for (const Case& c : cases) {

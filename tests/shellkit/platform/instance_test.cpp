@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "shellkit/platform/linux/instance_lock.hpp"
@@ -45,14 +47,19 @@ class Instance : public ::testing::Test {
   }
   // A client that connects and writes raw bytes, then keeps the connection open until the
   // listener closes it; gives whether any answer came.
-  std::future<bool> raw_client(std::string bytes) {
+  // With `pause` > 0 it writes one byte at a time and waits that long after each.
+  std::future<bool> raw_client(std::string bytes, std::chrono::milliseconds pause = 0ms) {
     return std::async(std::launch::async, [=, this] {
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
       std::strcpy(address.sun_path, socket_.c_str());
       if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
-      ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      const std::size_t step = pause > 0ms ? 1 : std::max<std::size_t>(bytes.size(), 1);
+      for (std::size_t at = 0; at < bytes.size(); at += step) {
+        ::send(fd, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
+        std::this_thread::sleep_for(pause);
+      }
       char answer;
       const bool answered = ::recv(fd, &answer, 1, 0) == 1;
       ::close(fd);
@@ -155,6 +162,50 @@ TEST_F(Instance, BadMessagesAreDroppedAndTheListenerGoesOn) {
   auto good = send(1542, "ok");
   EXPECT_TRUE(serve(good));
   EXPECT_EQ(received, std::vector<std::string>{"ok"});
+}
+
+TEST(MessageReader, GathersOneMessageHoweverItIsSplit) {
+  const std::string data("/d|prog\0", 8);
+  const std::string whole = encode_message(1542, data) + "after";
+  for (std::size_t step = 1; step <= whole.size(); ++step) {
+    MessageReader reader;
+    auto state = MessageReader::State::partial;
+    for (std::size_t at = 0; at < whole.size(); at += step) {
+      state = reader.add(std::string_view(whole).substr(at, step));
+    }
+    ASSERT_EQ(state, MessageReader::State::complete) << step;
+    EXPECT_EQ(reader.mark(), 1542u) << step;
+    EXPECT_EQ(reader.data(), data) << step;
+  }
+  struct Case {
+    std::string bytes;
+    MessageReader::State state;
+  };
+  const std::string mark = encode_message(7, "").substr(0, 4);
+  const std::string largest_header = mark + std::string("\0\0\x10\0", 4);
+  const std::string too_large_header = mark + std::string("\x01\0\x10\0", 4);
+  const Case cases[] = {
+      {"", MessageReader::State::partial},
+      {encode_message(7, "abc").substr(0, 10), MessageReader::State::partial},
+      {encode_message(7, ""), MessageReader::State::complete},
+      {largest_header, MessageReader::State::partial},
+      {too_large_header, MessageReader::State::too_large},
+  };
+  for (const Case& c : cases) {
+    MessageReader reader;
+    EXPECT_EQ(reader.add(c.bytes), c.state) << c.bytes.size();
+  }
+}
+
+TEST_F(Instance, SlowSenderIsHeardOut) {
+  std::vector<std::string> received;
+  auto listener = MessageListener::listen(
+      socket_, [&](std::uint32_t, std::string_view data) { received.emplace_back(data); }, 1s);
+  ASSERT_TRUE(listener);
+  // One byte at a time: each pause is well inside the idle time, all of them well beyond it.
+  auto answered = raw_client(encode_message(1542, "slow|sender"), 150ms);
+  EXPECT_TRUE(serve(answered));
+  EXPECT_EQ(received, std::vector<std::string>{"slow|sender"});
 }
 
 TEST_F(Instance, SilentListenerTimesOut) {
