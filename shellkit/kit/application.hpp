@@ -34,6 +34,11 @@ class Application {
   // as long as the application runs.
   std::expected<const UrlScope*, std::string> global_url_scope(std::string_view module) const;
 
+  // The activation token that the desktop gave another process (a later launch) which asks
+  // this application to come forward; a window's focus() presents it with this token, so
+  // that a desktop with focus-stealing prevention lets it come forward. Empty: none.
+  void set_activation_token(std::string token) const;
+
  private:
   friend struct detail::Runtime;
   explicit Application(std::shared_ptr<detail::Runtime> runtime);
@@ -66,9 +71,11 @@ class Builder {
   SetupHook setup_;
 };
 
-// Initialises GTK, then the components in registration order, runs the event loop on the
-// calling (main) thread, calls the setup hook once when ready, and returns when the last window
-// has closed. Fails when GTK cannot start (no display) or a component fails to initialise.
+// Initialises the components in registration order, then loads and starts the GUI (GTK and
+// the web engine), runs the event loop on the calling (main) thread, calls the setup hook once
+// when ready, and returns when the last window has closed. A component that ends the process
+// in its initialisation does so before any GUI library is loaded. Fails when a component
+// fails to initialise or the GUI cannot start (no display).
 std::expected<void, std::string> run(Builder builder, ShellContext context);
 
 }  // namespace shellkit

@@ -1,16 +1,11 @@
 #include "shellkit/kit/runtime.hpp"
 
-#include <glib/gstdio.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
-#include "shellkit/kit/bridge.hpp"
-#include "shellkit/kit/own_origin.hpp"
-#include "shellkit/kit/web_view_window.hpp"
+#include "shellkit/kit/bridge_script.hpp"
+#include "shellkit/kit/gui_module.hpp"
 
 namespace shellkit {
 
@@ -23,69 +18,52 @@ Runtime::Runtime(Builder builder, ShellContext shell_context)
       setup(std::move(builder.setup_)) {}
 
 Runtime::~Runtime() {
-  if (network_session) g_object_unref(network_session);
-  if (web_context) g_object_unref(web_context);
   if (loop) g_main_loop_unref(loop);
-}
-
-WebViewWindow* Runtime::find(std::string_view label) {
-  auto it = windows.find(label);
-  return it == windows.end() ? nullptr : it->second.get();
-}
-
-WebViewWindow* Runtime::find(const WebKitWebView* web_view) {
-  for (auto& [label, window] : windows) {
-    if (window->web_view == web_view) return window.get();
-  }
-  return nullptr;
-}
-
-void Runtime::window_closed(const WebViewWindow* window) {
-  windows.erase(window->label);
-  quit_when_no_window();
 }
 
 void Runtime::quit_when_no_window() {
   if (windows.empty() && loop) g_main_loop_quit(loop);
 }
 
+const std::string& Runtime::application_identifier() const {
+  return context.config.application_identifier;
+}
+
+// The kit's bridge first, then the context's page scripts, then the components' scripts.
+std::vector<std::string_view> Runtime::page_scripts() const {
+  std::vector<std::string_view> scripts{BRIDGE_SCRIPT};
+  if (context.page_scripts) {
+    scripts.insert(scripts.end(), context.page_scripts->begin(), context.page_scripts->end());
+  }
+  for (const auto& component : components) {
+    for (std::string_view script : component->page_scripts()) scripts.push_back(script);
+  }
+  return scripts;
+}
+
+// A target that our parser cannot read is cancelled, since the engine may read a text that
+// our parser refuses.
+bool Runtime::allow_navigation(std::string_view label, std::string_view target) {
+  auto window = windows.find(label);
+  auto parsed = url::parse(target);
+  return window != windows.end() && parsed &&
+         (!window->second.on_navigation || window->second.on_navigation(*parsed));
+}
+
+void Runtime::new_window_requested(std::string_view label, std::string_view address) {
+  auto window = windows.find(label);
+  if (window == windows.end() || !window->second.on_new_window) return;
+  if (auto parsed = url::parse(address)) window->second.on_new_window(*parsed);
+}
+
+void Runtime::window_closed(std::string_view label) {
+  if (auto window = windows.find(label); window != windows.end()) windows.erase(window);
+  quit_when_no_window();
+}
+
 }  // namespace detail
 
 namespace {
-
-// The per-user folder `base`/`identifier`, created when missing.
-std::expected<std::string, std::string> user_folder(const char* base,
-                                                    const std::string& identifier) {
-  gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
-  std::string folder = path;
-  g_free(path);
-  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-    return std::unexpected("cannot create the folder " + folder + ": " + std::strerror(errno));
-  }
-  return folder;
-}
-
-// The web context with the kit's two schemes, and the network session that keeps the web
-// view's data in the per-user folders of the application. The web process sandbox of WebKit
-// stays on: nothing here relaxes it.
-std::expected<void, std::string> start_web_engine(detail::Runtime& runtime) {
-  const std::string& identifier = runtime.context.config.application_identifier;
-  auto data = user_folder(g_get_user_data_dir(), identifier);
-  if (!data) return std::unexpected(data.error());
-  auto cache = user_folder(g_get_user_cache_dir(), identifier);
-  if (!cache) return std::unexpected(cache.error());
-
-  runtime.web_context = webkit_web_context_new();
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(runtime.web_context);
-  for (const char* scheme : {detail::OWN_SCHEME, detail::BRIDGE_SCHEME}) {
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
-  }
-  detail::register_own_origin(runtime);
-  detail::register_bridge(runtime);
-  runtime.network_session = webkit_network_session_new(data->c_str(), cache->c_str());
-  return {};
-}
 
 gboolean run_setup(gpointer data) {
   auto& runtime = *static_cast<detail::Runtime*>(data);
@@ -116,6 +94,7 @@ void name_program(const ShellConfig& config) {
 // dropping them lets the runtime end with the kit's run, on every path out of it.
 void release(detail::Runtime& runtime) {
   runtime.windows.clear();
+  runtime.gui.reset();
   runtime.components.clear();
   runtime.page_command_handler = nullptr;
   runtime.setup = nullptr;
@@ -128,17 +107,25 @@ Application::Application(std::shared_ptr<detail::Runtime> runtime) : runtime_(st
 const ShellContext& Application::context() const { return runtime_->context; }
 
 std::optional<Window> Application::window(std::string_view label) const {
-  if (!runtime_->find(label)) return std::nullopt;
+  if (!runtime_->windows.contains(label)) return std::nullopt;
   return runtime_->window_handle(std::string(label));
 }
 
 std::expected<Window, std::string> Application::build_window(WindowDescription description) const {
-  if (runtime_->find(description.label)) {
+  if (!runtime_->gui) return std::unexpected(std::string("the kit has not started its windows"));
+  if (runtime_->windows.contains(description.label)) {
     return std::unexpected("a window labelled " + description.label + " already exists");
   }
-  std::string label = description.label;
-  detail::build_web_view_window(*runtime_, std::move(description));
-  return runtime_->window_handle(std::move(label));
+  runtime_->windows.emplace(description.label,
+                            detail::WindowHandlers{std::move(description.on_navigation),
+                                                   std::move(description.on_new_window)});
+  runtime_->gui->open_window({description.label, description.url.href(), description.title,
+                              description.inner_size, description.min_inner_size,
+                              description.resizable,
+                              runtime_->context.default_window_icon
+                                  ? &*runtime_->context.default_window_icon
+                                  : nullptr});
+  return runtime_->window_handle(std::move(description.label));
 }
 
 std::expected<const UrlScope*, std::string> Application::global_url_scope(
@@ -147,33 +134,38 @@ std::expected<const UrlScope*, std::string> Application::global_url_scope(
   return runtime_->context.access_authority.global_url_scope(module);
 }
 
+void Application::set_activation_token(std::string token) const {
+  runtime_->activation_token = std::move(token);
+}
+
 Window::Window(std::shared_ptr<detail::Runtime> runtime, std::string label)
     : runtime_(std::move(runtime)), label_(std::move(label)) {}
 
 namespace {
 
-// Runs `operation` on the window's GTK window, or fails when the window has closed.
+// Runs `operation` on the open window, or fails when it has closed.
+template <typename Operation>
 std::expected<void, std::string> on_open_window(detail::Runtime& runtime, const std::string& label,
-                                                void (*operation)(GtkWindow*)) {
-  detail::WebViewWindow* window = runtime.find(label);
-  if (!window) return std::unexpected("the window " + label + " is closed");
-  operation(window->window);
+                                                Operation operation) {
+  if (!runtime.windows.contains(label)) return std::unexpected("the window " + label + " is closed");
+  operation(*runtime.gui);
   return {};
 }
 
 }  // namespace
 
 std::expected<void, std::string> Window::unminimise() const {
-  return on_open_window(*runtime_, label_, gtk_window_unminimize);
+  return on_open_window(*runtime_, label_, [&](detail::Gui& gui) { gui.unminimise(label_); });
 }
 
 std::expected<void, std::string> Window::show() const {
-  return on_open_window(*runtime_, label_,
-                        [](GtkWindow* w) { gtk_widget_set_visible(GTK_WIDGET(w), TRUE); });
+  return on_open_window(*runtime_, label_, [&](detail::Gui& gui) { gui.show(label_); });
 }
 
 std::expected<void, std::string> Window::focus() const {
-  return on_open_window(*runtime_, label_, gtk_window_present);
+  return on_open_window(*runtime_, label_, [&](detail::Gui& gui) {
+    gui.present(label_, runtime_->activation_token);
+  });
 }
 
 Builder& Builder::component(std::unique_ptr<Component> component) {
@@ -193,11 +185,7 @@ Builder& Builder::setup(SetupHook hook) {
 
 std::expected<void, std::string> run(Builder builder, ShellContext context) {
   name_program(context.config);
-  if (!gtk_init_check()) return std::unexpected(std::string("cannot open a display for GTK"));
-
   auto runtime = std::make_shared<detail::Runtime>(std::move(builder), std::move(context));
-  if (auto started = start_web_engine(*runtime); !started) return started;
-
   Application app = runtime->application();
   runtime->context.asset_provider->notify_start(app);
   for (auto& component : runtime->components) {
@@ -206,6 +194,13 @@ std::expected<void, std::string> run(Builder builder, ShellContext context) {
       return done;
     }
   }
+
+  auto gui = detail::start_gui(*runtime);
+  if (!gui) {
+    release(*runtime);
+    return std::unexpected(gui.error());
+  }
+  runtime->gui = std::move(*gui);
 
   runtime->loop = g_main_loop_new(nullptr, FALSE);
   g_idle_add_full(G_PRIORITY_DEFAULT, run_setup, runtime.get(), nullptr);

@@ -3,7 +3,7 @@
 // The kit's state while it runs. Internal to shellkit_kit; the public handles (Application,
 // Window) share it.
 
-#include <webkit/webkit.h>
+#include <glib.h>
 
 #include <map>
 #include <memory>
@@ -14,25 +14,17 @@
 
 #include "shellkit/context/shell_context.hpp"
 #include "shellkit/kit/application.hpp"
+#include "shellkit/kit/gui.hpp"
 
 namespace shellkit::detail {
 
-// The scheme of the kit's own origin and the scheme of the script bridge.
-inline constexpr char OWN_SCHEME[] = "shellkit";
-inline constexpr char BRIDGE_SCHEME[] = "shellkit-ipc";
-
-// One window with its web view. Owned by the runtime from creation until the window is
-// destroyed; the signal handlers of its widgets receive it as their data.
-struct WebViewWindow {
-  Runtime* runtime;
-  std::string label;
-  GtkWindow* window = nullptr;
-  WebKitWebView* web_view = nullptr;
+// The handlers of one open window.
+struct WindowHandlers {
   NavigationHandler on_navigation;
   NewWindowHandler on_new_window;
 };
 
-struct Runtime : std::enable_shared_from_this<Runtime> {
+struct Runtime final : std::enable_shared_from_this<Runtime>, GuiHost {
   Runtime(Builder builder, ShellContext shell_context);
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -41,12 +33,17 @@ struct Runtime : std::enable_shared_from_this<Runtime> {
   Application application() { return Application(shared_from_this()); }
   Window window_handle(std::string label) { return Window(shared_from_this(), std::move(label)); }
 
-  WebViewWindow* find(std::string_view label);
-  WebViewWindow* find(const WebKitWebView* web_view);
-  // Forgets a destroyed window; ends the loop when it was the last one.
-  void window_closed(const WebViewWindow* window);
   // Ends the event loop once no window is open.
   void quit_when_no_window();
+
+  const std::string& application_identifier() const override;
+  std::vector<std::string_view> page_scripts() const override;
+  bool allow_navigation(std::string_view label, std::string_view target) override;
+  void new_window_requested(std::string_view label, std::string_view address) override;
+  void window_closed(std::string_view label) override;
+  SchemeAnswer serve_own_origin(std::string_view uri, std::string_view origin) override;
+  void page_call(const BridgeRequest& request, std::expected<std::string, std::string> body,
+                 std::function<void(bool ok, std::string json)> answer) override;
 
   ShellContext context;
   std::vector<std::unique_ptr<Component>> components;
@@ -54,11 +51,12 @@ struct Runtime : std::enable_shared_from_this<Runtime> {
   SetupHook setup;
   // Guards the access authority, whose scope cache fills on first use.
   std::mutex access_lock;
+  // The desktop's activation token of the hand-over being handled; empty otherwise.
+  std::string activation_token;
 
-  WebKitWebContext* web_context = nullptr;
-  WebKitNetworkSession* network_session = nullptr;
+  std::unique_ptr<Gui> gui;
   GMainLoop* loop = nullptr;
-  std::map<std::string, std::unique_ptr<WebViewWindow>, std::less<>> windows;
+  std::map<std::string, WindowHandlers, std::less<>> windows;
 };
 
 }  // namespace shellkit::detail

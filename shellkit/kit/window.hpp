@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -8,18 +7,13 @@
 #include <string>
 
 #include "lib/url/url.hpp"
+#include "shellkit/kit/logical_size.hpp"
 
 namespace shellkit {
 
 namespace detail {
 struct Runtime;
 }
-
-// A size in logical pixels (device pixels divided by the display's scale).
-struct LogicalSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
 
 // Decides one navigation of a web view: true lets it proceed, false cancels it silently. The
 // kit asks only for targets that parse as URLs and cancels every target that does not parse,
