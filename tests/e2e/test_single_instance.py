@@ -4,6 +4,7 @@ state its window is in."""
 import os
 import signal
 import subprocess
+import time
 import unittest
 
 from harness import PAGE_PORT, Session, wait_until
@@ -97,6 +98,94 @@ class SingleInstanceTest(unittest.TestCase):
             window = first.window()
             self.assertEqual(s.wait_report("loaded"), {"width": 1280, "height": 840})
             self.assertEqual(visible_shell_windows(s), [window])
+
+    def test_later_launch_without_a_display_hands_over_without_loading_the_gui(self):
+        with Session() as s:
+            first = s.start(PAGE)
+            window = first.window()
+            s.x("xdotool", "windowminimize", "--sync", window)
+            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in state(s, window), 10))
+
+            # The loader reports every library it loads on the standard error stream.
+            later = s.start(None, env={"DISPLAY": "", "LD_DEBUG": "libs"})
+            self.assertEqual(later.wait(), 0, later.stderr()[-2000:])
+            loaded = later.stderr()
+            self.assertIn("libc.so", loaded)
+            for gui_library in ("libgtk-4", "libgdk", "libwebkitgtk", "libjavascriptcoregtk",
+                                "libshellkit_gui"):
+                self.assertNotIn(gui_library, loaded)
+            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in state(s, window), 10),
+                            state(s, window))
+            self.assertTrue(wait_until(lambda: active_window(s) == window, 10))
+            self.assertEqual(visible_shell_windows(s), [window])
+
+    def test_paused_first_instance_is_waited_for(self):
+        with Session() as s:
+            first = s.start(PAGE)
+            window = first.window()
+            socket = os.path.join(s.env["XDG_RUNTIME_DIR"], SOCKET)
+            os.kill(first.process.pid, signal.SIGSTOP)
+            try:
+                later = s.start(None)
+                self.assertTrue(wait_until(lambda: pending_connections(socket) == 1, 60))
+                # Longer than any give-up time a launch might have had: it still waits, and
+                # no second window appears.
+                time.sleep(8)
+                self.assertIsNone(later.process.poll(), later.stderr())
+                self.assertEqual(visible_shell_windows(s), [window])
+            finally:
+                os.kill(first.process.pid, signal.SIGCONT)
+            self.assertEqual(later.wait(), 0)
+            self.assertEqual(visible_shell_windows(s), [window])
+            self.assertIsNone(first.process.poll())
+
+    def test_waiting_launch_takes_over_from_a_killed_first_instance(self):
+        with Session() as s:
+            first = s.start(PAGE)
+            first.window()
+            socket = os.path.join(s.env["XDG_RUNTIME_DIR"], SOCKET)
+            os.kill(first.process.pid, signal.SIGSTOP)
+            later = s.start(PAGE)
+            self.assertTrue(wait_until(lambda: pending_connections(socket) == 1, 60))
+            s.server.reports.clear()
+            first.kill()  # SIGKILL while the later launch waits for its acknowledgement
+
+            window = later.window()
+            self.assertEqual(s.wait_report("loaded"), {"width": 1280, "height": 840})
+            self.assertIsNone(later.process.poll())
+            self.assertEqual(visible_shell_windows(s), [window])
+            again = s.start(None)
+            self.assertEqual(again.wait(), 0)
+            self.assertEqual(visible_shell_windows(s), [window])
+
+    def test_hundred_launches_at_once(self):
+        with Session() as s:
+            shells = [s.start(PAGE, args=["--n=%d" % n]) for n in range(100)]
+            # One of them is the first instance; every other one hands over and ends.
+            self.assertTrue(wait_until(
+                lambda: sum(shell.process.poll() is not None for shell in shells) == 99, 120),
+                [shell.process.poll() for shell in shells])
+            ended = [shell for shell in shells if shell.process.poll() is not None]
+            self.assertEqual([shell.wait() for shell in ended], [0] * 99,
+                             [shell.stderr() for shell in ended if shell.wait() != 0][:3])
+            [first] = [shell for shell in shells if shell.process.poll() is None]
+            window = first.window()
+            self.assertEqual(visible_shell_windows(s), [window])
+            first.close()
+            self.assertEqual(first.wait(), 0)
+
+    def test_hand_over_larger_than_a_message_is_acknowledged(self):
+        with Session() as s:
+            first = s.start(PAGE)
+            window = first.window()
+            # Twelve arguments of nearly the longest length the system takes, over 1.5 MB.
+            later = s.start(None, args=["x" * (128 * 1024 - 1)] * 12)
+            self.assertEqual(later.wait(), 0, later.stderr())
+            self.assertEqual(visible_shell_windows(s), [window])
+            # The first instance goes on receiving.
+            self.assertEqual(s.start(None).wait(), 0)
+            self.assertIsNone(first.process.poll())
+
 
 if __name__ == "__main__":
     unittest.main()
