@@ -40,11 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::require(state == expected, "the split into reads does not change the outcome");
   if (state != MessageReader::State::complete) return 0;
-  fuzz::require(reader.mark() == whole.mark() && reader.data() == whole.data(),
+  fuzz::require(reader.message() == whole.message(),
                 "the split into reads does not change the message");
-  fuzz::require(
-      stream.starts_with(shellkit::platform::encode_message(reader.mark(), reader.data())),
-      "the message is the start of the bytes");
-  check_handover(reader.data());
+  fuzz::require(stream.starts_with(shellkit::platform::encode_message(reader.message())),
+                "the message is the start of the bytes");
+  check_handover(reader.message().data);
   return 0;
 }

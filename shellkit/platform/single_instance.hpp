@@ -26,7 +26,7 @@ class SingleInstance {
   enum class Role {
     first,        // holds the lock and receives hand-overs from now on
     handed_over,  // a second launch whose data the first instance has handled: end with 0
-    independent,  // the lock is held but nobody receives: go on without a hand-over
+    independent,  // Windows: the mutex is held but nobody receives: go on without a hand-over
   };
 
   // Called on the thread that acquired, from its main loop (GLib on Linux, the message loop
@@ -35,8 +35,10 @@ class SingleInstance {
 
   // Takes the lock and acts on what it finds. A first instance must run the main loop on this
   // thread for the hand-overs to arrive. A second launch blocks until the first instance has
-  // handled its message (on Linux at most a few seconds; then it is independent). Errors: the
-  // lock or the channel cannot be made; nothing is held then.
+  // handled its message. On Linux it waits as long as the first instance's connection stays
+  // open, however busy or stopped that is, and becomes the first instance itself when the
+  // holder dies before it answers; it is never independent. Errors: the lock or the channel
+  // cannot be made; nothing is held then.
   static std::expected<SingleInstance, std::string> acquire(std::string_view identifier,
                                                             Callback callback);
 

@@ -26,7 +26,11 @@ std::expected<void, std::string> SingleInstanceComponent::initialise(Application
   app_ = app;
   auto instance = platform::SingleInstance::acquire(
       app.context().config.application_identifier, [this](platform::Handover handover) {
+        // A window that the callback brings forward is presented with the later launch's
+        // activation token.
+        app_->set_activation_token(std::move(handover.activation_token));
         callback_(*app_, std::move(handover.args), std::move(handover.cwd));
+        app_->set_activation_token({});
       });
   if (!instance) return go_on_alone(instance.error());
   using Role = platform::SingleInstance::Role;
@@ -34,7 +38,7 @@ std::expected<void, std::string> SingleInstanceComponent::initialise(Application
     std::fflush(nullptr);
     std::exit(0);
   }
-  // An independent instance (the holder does not answer) keeps nothing.
+  // An independent instance (Windows: the holder has no receiving window) keeps nothing.
   if (instance->role() == Role::first) instance_ = std::move(*instance);
   return {};
 }

@@ -20,8 +20,9 @@ using SecondLaunchCallback =
 // One running instance per user. Initialised first, it takes the user's lock named after the
 // application identifier. The process that gets it listens for later launches; a later launch
 // hands its arguments and working directory to it, waits until they have been handled and
-// ends the process with status 0, before any later component initialises. When the lock is
-// held but nobody answers, the process goes on as an independent instance.
+// ends the process with status 0, before any later component initialises. A window that the
+// callback focuses is presented with the later launch's activation token, where the system
+// passes it on.
 class SingleInstanceComponent final : public Component {
  public:
   explicit SingleInstanceComponent(SecondLaunchCallback callback);

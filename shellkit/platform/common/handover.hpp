@@ -15,6 +15,10 @@ inline constexpr std::uint32_t HANDOVER_MARK = 1542;
 struct Handover {
   std::string cwd;                // UTF-8
   std::vector<std::string> args;  // UTF-8, the program path first
+  // The desktop's activation token of the second launch, which lets the first instance's
+  // window take the focus; travels beside the data where the system's message has room for
+  // it (Linux), else empty.
+  std::string activation_token{};
 };
 
 // cwd, "|", the arguments joined by "|", then one NUL byte.

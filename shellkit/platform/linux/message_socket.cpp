@@ -18,8 +18,10 @@ namespace shellkit::platform {
 
 namespace {
 
-constexpr std::size_t HEADER_SIZE = 8;
+constexpr std::size_t HEADER_SIZE = 12;
 constexpr char ACKNOWLEDGEMENT = '\x06';
+// How long accepting pauses when the process is out of descriptors, unless one frees sooner.
+constexpr guint OUT_OF_DESCRIPTORS_PAUSE_MS = 100;
 
 void put_u32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
@@ -56,51 +58,55 @@ struct FdGuard {
 
 }  // namespace
 
-std::string encode_message(std::uint32_t mark, std::string_view data) {
-  std::string message;
-  message.reserve(HEADER_SIZE + data.size());
-  put_u32(message, mark);
-  put_u32(message, static_cast<std::uint32_t>(data.size()));
-  message += data;
-  return message;
+std::string encode_message(const Message& message) {
+  std::string bytes;
+  bytes.reserve(HEADER_SIZE + message.data.size() + message.activation_token.size());
+  put_u32(bytes, message.mark);
+  put_u32(bytes, static_cast<std::uint32_t>(message.data.size()));
+  put_u32(bytes, static_cast<std::uint32_t>(message.activation_token.size()));
+  bytes += message.data;
+  bytes += message.activation_token;
+  return bytes;
 }
 
 MessageReader::State MessageReader::add(std::string_view bytes) {
   if (state_ != State::partial) return state_;
-  buffer_ += bytes;
-  if (buffer_.size() < HEADER_SIZE) return state_;
-  const std::size_t length = get_u32(std::string_view(buffer_).substr(4));
-  if (length > MAX_MESSAGE_SIZE) {
-    state_ = State::too_large;
-  } else if (buffer_.size() >= HEADER_SIZE + length) {
-    buffer_.resize(HEADER_SIZE + length);
-    state_ = State::complete;
+  if (header_.size() < HEADER_SIZE) {
+    const std::size_t taken = std::min(bytes.size(), HEADER_SIZE - header_.size());
+    header_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (header_.size() < HEADER_SIZE) return state_;
+    const std::string_view header = header_;
+    message_.mark = get_u32(header);
+    left_ = std::uint64_t{get_u32(header.substr(4))} + get_u32(header.substr(8));
+    // A larger message is read to its end, but not kept.
+    oversized_ = left_ > MAX_MESSAGE_SIZE;
   }
-  return state_;
-}
-
-std::uint32_t MessageReader::mark() const { return get_u32(buffer_); }
-
-std::string_view MessageReader::data() const {
-  return std::string_view(buffer_).substr(HEADER_SIZE);
+  const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), left_));
+  if (!oversized_) message_.data.append(bytes.substr(0, taken));
+  left_ -= taken;
+  if (left_ != 0) return state_;
+  if (oversized_) return state_ = State::too_large;
+  const std::size_t data_size = get_u32(std::string_view(header_).substr(4));
+  message_.activation_token = message_.data.substr(data_size);
+  message_.data.resize(data_size);
+  return state_ = State::complete;
 }
 
 std::expected<void, std::string> send_message(const std::filesystem::path& socket,
-                                              std::uint32_t mark, std::string_view data,
-                                              std::chrono::milliseconds timeout) {
+                                              const Message& message) {
   const auto address = socket_address(socket);
   if (!address) return std::unexpected(address.error());
   const FdGuard guard{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
   if (guard.fd < 0) return socket_error(socket, errno);
-  // The send timeout also bounds the connect, for a listener whose queue is full.
-  const timeval limit{static_cast<time_t>(timeout.count() / 1000),
-                      static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
-  ::setsockopt(guard.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (::connect(guard.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-    return socket_error(socket, errno);
-  }
-  const std::string message = encode_message(mark, data);
-  std::string_view rest = message;
+  // A listener whose queue is full makes the connect wait for room: it is still there.
+  int connected;
+  do {
+    connected = ::connect(guard.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+  } while (connected != 0 && errno == EINTR);
+  if (connected != 0) return socket_error(socket, errno);
+  const std::string bytes = encode_message(message);
+  std::string_view rest = bytes;
   while (!rest.empty()) {
     const ssize_t sent = ::send(guard.fd, rest.data(), rest.size(), MSG_NOSIGNAL);
     if (sent < 0) {
@@ -109,14 +115,7 @@ std::expected<void, std::string> send_message(const std::filesystem::path& socke
     }
     rest.remove_prefix(static_cast<std::size_t>(sent));
   }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd wait{guard.fd, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return socket_error(socket, ready == 0 ? ETIMEDOUT : errno);
     char answer = 0;
     const ssize_t received = ::recv(guard.fd, &answer, 1, 0);
     if (received < 0 && errno == EINTR) continue;
@@ -136,65 +135,99 @@ struct MessageListener::Connection {
 struct ListenerEvents {
   using Connection = MessageListener::Connection;
 
-  static void close_connection(Connection& connection, bool from_watch) {
-    if (!from_watch) g_source_remove(connection.watch);
-    if (from_watch) g_source_remove(connection.idle);
+  static void watch_for_connections(MessageListener& listener) {
+    listener.watch_ = g_unix_fd_add(listener.fd_, G_IO_IN, on_listener_ready, &listener);
+  }
+
+  static gboolean on_pause_over(gpointer data) {
+    auto& listener = *static_cast<MessageListener*>(data);
+    listener.resume_ = 0;
+    watch_for_connections(listener);
+    return G_SOURCE_REMOVE;
+  }
+
+  static void close_connection(Connection& connection) {
+    if (connection.watch) g_source_remove(connection.watch);
+    if (connection.idle) g_source_remove(connection.idle);
     ::close(connection.fd);
-    auto& connections = connection.listener->connections_;
-    connections.remove_if([&](const Connection& c) { return &c == &connection; });
+    MessageListener& listener = *connection.listener;
+    listener.connections_.remove_if([&](const Connection& c) { return &c == &connection; });
+    // A descriptor is free again: accepting need not wait for the end of its pause.
+    if (listener.resume_) {
+      g_source_remove(std::exchange(listener.resume_, 0));
+      watch_for_connections(listener);
+    }
   }
 
   static gboolean on_listener_ready(gint fd, GIOCondition, gpointer data) {
-    auto* listener = static_cast<MessageListener*>(data);
+    auto& listener = *static_cast<MessageListener*>(data);
     for (;;) {
       const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (client < 0) break;  // queue empty, or out of descriptors until one closes
+      if (client < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return G_SOURCE_CONTINUE;
+        // Out of descriptors or memory: the socket stays readable, so watching it on would
+        // spin the loop.
+        listener.watch_ = 0;
+        listener.resume_ = g_timeout_add(OUT_OF_DESCRIPTORS_PAUSE_MS, on_pause_over, &listener);
+        return G_SOURCE_REMOVE;
+      }
       Connection& connection =
-          listener->connections_.emplace_back(Connection{listener, client, 0, 0, {}});
+          listener.connections_.emplace_back(Connection{&listener, client, 0, 0, {}});
+      // The sender has usually written its whole message already.
+      if (!read_connection(connection)) continue;
       connection.watch =
           g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                         on_connection_ready, &connection);
       arm_idle_timer(connection);
+      if (listener.connections_.size() > MessageListener::MAX_CONNECTIONS) {
+        close_connection(listener.connections_.front());
+      }
     }
-    return G_SOURCE_CONTINUE;
   }
 
-  // The sender has `idle_timeout` from now on to send more.
   static void arm_idle_timer(Connection& connection) {
-    if (connection.idle != 0) g_source_remove(connection.idle);
+    if (connection.idle) g_source_remove(connection.idle);
     connection.idle = g_timeout_add(static_cast<guint>(connection.listener->idle_timeout_.count()),
                                     on_connection_idle, &connection);
   }
 
-  // Reads what has arrived; a whole message is handed to the receiver and acknowledged.
-  static gboolean on_connection_ready(gint fd, GIOCondition, gpointer data) {
-    auto& connection = *static_cast<Connection*>(data);
+  // Reads what has arrived; each read gives the sender its idle time afresh. A whole message
+  // is handed to the receiver and acknowledged, and the connection closed, as is one cut
+  // short or broken. True while more is to come.
+  static bool read_connection(Connection& connection) {
     char chunk[65536];
-    bool heard = false;
     for (;;) {
-      const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+      const ssize_t count = ::recv(connection.fd, chunk, sizeof chunk, 0);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (heard) arm_idle_timer(connection);
-        return G_SOURCE_CONTINUE;
-      }
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       if (count <= 0) break;  // cut short, or broken
-      heard = true;
-      const auto state =
-          connection.reader.add(std::string_view(chunk, static_cast<std::size_t>(count)));
+      if (connection.idle) arm_idle_timer(connection);
+      const auto state = connection.reader.add({chunk, static_cast<std::size_t>(count)});
       if (state == MessageReader::State::partial) continue;
       if (state == MessageReader::State::complete) {
-        connection.listener->receiver_(connection.reader.mark(), connection.reader.data());
-        ::send(fd, &ACKNOWLEDGEMENT, 1, MSG_NOSIGNAL);
+        connection.listener->receiver_(connection.reader.message());
       }
+      ::send(connection.fd, &ACKNOWLEDGEMENT, 1, MSG_NOSIGNAL);
       break;
     }
-    close_connection(connection, true);
-    return G_SOURCE_REMOVE;
+    close_connection(connection);
+    return false;
+  }
+
+  static gboolean on_connection_ready(gint, GIOCondition, gpointer data) {
+    auto& connection = *static_cast<Connection*>(data);
+    // This watch ends with the connection by returning, not by being removed.
+    const guint watch = std::exchange(connection.watch, 0);
+    if (!read_connection(connection)) return G_SOURCE_REMOVE;
+    connection.watch = watch;
+    return G_SOURCE_CONTINUE;
   }
 
   static gboolean on_connection_idle(gpointer data) {
-    close_connection(*static_cast<Connection*>(data), false);
+    auto& connection = *static_cast<Connection*>(data);
+    connection.idle = 0;  // this timer ends by returning
+    close_connection(connection);
     return G_SOURCE_REMOVE;
   }
 };
@@ -228,11 +261,12 @@ std::expected<std::unique_ptr<MessageListener>, std::string> MessageListener::li
 
 MessageListener::~MessageListener() {
   for (Connection& connection : connections_) {
-    g_source_remove(connection.watch);
-    g_source_remove(connection.idle);
+    if (connection.watch) g_source_remove(connection.watch);
+    if (connection.idle) g_source_remove(connection.idle);
     ::close(connection.fd);
   }
-  g_source_remove(watch_);
+  if (watch_) g_source_remove(watch_);
+  if (resume_) g_source_remove(resume_);
   ::close(fd_);
   ::unlink(socket_.c_str());
 }

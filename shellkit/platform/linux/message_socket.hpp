@@ -7,49 +7,69 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace shellkit::platform {
 
-// One message over a Unix stream socket: the mark and the length of the data, each four bytes
-// little-endian, then the data. The receiver answers a whole message with one byte once it has
-// handled it.
+// One message over a Unix stream socket: the mark, the length of the data and the length of
+// the activation token, each four bytes little-endian, then the data, then the token. The
+// receiver answers a whole message with one byte once it has handled it.
+struct Message {
+  std::uint32_t mark = 0;
+  std::string data;
+  // The desktop's activation token of the sender, which lets the receiver's window take the
+  // focus (XDG activation under Wayland, the startup notification id under X11); may be empty.
+  std::string activation_token;
+  bool operator==(const Message&) const = default;
+};
+
+// The most data and token that a receiver keeps; a larger message is read, acknowledged and
+// dropped.
 inline constexpr std::size_t MAX_MESSAGE_SIZE = std::size_t{1} << 20;
 
-std::string encode_message(std::uint32_t mark, std::string_view data);
+std::string encode_message(const Message& message);
 
 // Gathers one message from the bytes of a connection as they arrive, however they are split
 // into reads. Bytes after a whole message are ignored.
 class MessageReader {
  public:
+  // complete: the message is whole; too_large: a message over MAX_MESSAGE_SIZE has been read
+  // to its end, so that its sender can have the answer, and dropped.
   enum class State { partial, complete, too_large };
 
   // Takes the next bytes that arrived; the state after them.
   State add(std::string_view bytes);
 
   // The message, once complete.
-  std::uint32_t mark() const;
-  std::string_view data() const;
+  const Message& message() const { return message_; }
 
  private:
-  std::string buffer_;
+  std::string header_;
+  std::uint64_t left_ = 0;  // bytes of data and token still to come, once the header is read
+  bool oversized_ = false;
   State state_ = State::partial;
+  Message message_;
 };
 
-// Sends one message and waits for the acknowledgement. Fails when nobody listens, the
-// connection breaks, or no acknowledgement comes within `timeout`.
+// Sends one message and waits for the acknowledgement as long as the connection stays open:
+// a receiver that is busy or stopped is waited for. Fails when nobody listens, or the
+// connection closes without an acknowledgement (the receiver ended, or dropped the sender).
 std::expected<void, std::string> send_message(const std::filesystem::path& socket,
-                                              std::uint32_t mark, std::string_view data,
-                                              std::chrono::milliseconds timeout);
+                                              const Message& message);
 
-// Receives messages on a socket from the GLib main loop of the calling thread. A message
-// larger than MAX_MESSAGE_SIZE, one cut short, or a sender that stays silent for
-// `idle_timeout` is dropped without an answer; every read starts the idle time afresh, so a
-// sender that writes slowly but steadily is heard out. The loop never waits for a sender.
+// Receives messages on a socket from the GLib main loop of the calling thread, without ever
+// waiting for a sender: each connection is read as its bytes arrive. A message larger than
+// MAX_MESSAGE_SIZE is read, acknowledged and not handed on; a sender that closes before its
+// message is whole, or stays silent for `idle_timeout`, is dropped without an answer. At most
+// MAX_CONNECTIONS unfinished connections are kept: a new one drops the oldest, whose sender
+// can connect again. When the process is out of descriptors, accepting pauses until one of
+// its connections closes or a moment has passed.
 class MessageListener {
  public:
-  using Receiver = std::function<void(std::uint32_t mark, std::string_view data)>;
+  using Receiver = std::function<void(Message message)>;
+  static constexpr std::size_t MAX_CONNECTIONS = 32;
 
   // Takes the place of any socket file left at `socket`: only the process that holds the
   // instance lock may call this.
@@ -72,8 +92,9 @@ class MessageListener {
   int fd_;
   Receiver receiver_;
   std::chrono::milliseconds idle_timeout_;
-  unsigned watch_ = 0;
-  std::list<Connection> connections_;
+  unsigned watch_ = 0;   // watches the socket for connections; 0 while accepting pauses
+  unsigned resume_ = 0;  // the timer that resumes accepting after a pause
+  std::list<Connection> connections_;  // oldest first
 };
 
 }  // namespace shellkit::platform

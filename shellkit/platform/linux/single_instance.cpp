@@ -1,7 +1,10 @@
 #include "shellkit/platform/single_instance.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "shellkit/platform/linux/instance_lock.hpp"
@@ -15,10 +18,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a later launch waits for the running instance to handle its hand-over, and how
-// long the running instance waits for a connected sender to finish its message.
-constexpr auto HANDOVER_TIMEOUT = 5s;
+// How long the running instance waits for a connected sender that has gone silent.
 constexpr auto SENDER_TIMEOUT = 2s;
+// How long a later launch waits before it looks again for a holder that does not listen yet
+// (it is starting) or any more (it has died), at first and at most.
+constexpr auto FIRST_RETRY = 5ms;
+constexpr auto LAST_RETRY = 200ms;
+
+// The token with which the desktop started this process: XDG activation under Wayland, the
+// startup notification id under X11.
+std::string activation_token() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -30,33 +44,40 @@ struct SingleInstance::Receiver {
   std::unique_ptr<MessageListener> listener;
 };
 
+// While another process holds the lock there is never a second instance: a later launch
+// hands over, waiting as long as the holder's connection stays open, or, when the holder does
+// not take it (it is starting, or has died and left the lock), looks again until it can hand
+// over or take the lock itself.
 std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_view identifier,
                                                                    Callback callback) {
   const auto dir = runtime_dir();
   if (!dir) return std::unexpected(dir.error());
   const std::string base(identifier);
+  const std::filesystem::path lock_file = *dir / (base + std::string(INSTANCE_LOCK_SUFFIX));
   const std::filesystem::path socket = *dir / (base + std::string(INSTANCE_CHANNEL_SUFFIX));
+  const Message handover{HANDOVER_MARK, encode_handover(current_directory(), process_arguments()),
+                         activation_token()};
 
-  auto lock = InstanceLock::try_lock(*dir / (base + std::string(INSTANCE_LOCK_SUFFIX)));
-  if (!lock) return std::unexpected(lock.error());
-  if (!*lock) {
-    const std::string data = encode_handover(current_directory(), process_arguments());
-    if (send_message(socket, HANDOVER_MARK, data, HANDOVER_TIMEOUT)) {
-      return SingleInstance(Role::handed_over, nullptr);
+  for (auto retry = FIRST_RETRY;; retry = std::min(retry * 2, LAST_RETRY)) {
+    auto lock = InstanceLock::try_lock(lock_file);
+    if (!lock) return std::unexpected(lock.error());
+    if (*lock) {
+      auto listener = MessageListener::listen(
+          socket,
+          [callback = std::move(callback)](Message message) {
+            if (message.mark != HANDOVER_MARK || !callback) return;  // acknowledged, no more
+            Handover received = decode_handover(message.data);
+            received.activation_token = std::move(message.activation_token);
+            callback(std::move(received));
+          },
+          SENDER_TIMEOUT);
+      if (!listener) return std::unexpected(listener.error());
+      return SingleInstance(Role::first,
+                            std::make_shared<Receiver>(std::move(**lock), std::move(*listener)));
     }
-    return SingleInstance(Role::independent, nullptr);
+    if (send_message(socket, handover)) return SingleInstance(Role::handed_over, nullptr);
+    std::this_thread::sleep_for(retry);
   }
-
-  auto listener = MessageListener::listen(
-      socket,
-      [callback = std::move(callback)](std::uint32_t mark, std::string_view data) {
-        if (mark != HANDOVER_MARK) return;  // acknowledged, nothing else
-        if (callback) callback(decode_handover(data));
-      },
-      SENDER_TIMEOUT);
-  if (!listener) return std::unexpected(listener.error());
-  return SingleInstance(Role::first,
-                        std::make_shared<Receiver>(std::move(**lock), std::move(*listener)));
 }
 
 }  // namespace shellkit::platform

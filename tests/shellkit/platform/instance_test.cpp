@@ -1,5 +1,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,28 +35,37 @@ class Instance : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the main loop until the future is ready.
+  // Runs the main loop until the future is ready, for at most a minute.
   template <typename T>
-  T serve(std::future<T>& result) {
-    while (result.wait_for(0s) != std::future_status::ready)
+  static bool serve(std::future<T>& result) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (result.wait_for(0s) != std::future_status::ready) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       g_main_context_iteration(nullptr, FALSE);
-    return result.get();
+    }
+    return true;
   }
-  std::future<std::expected<void, std::string>> send(std::uint32_t mark, std::string data,
-                                                     std::chrono::milliseconds timeout = 5s) {
+  std::future<std::expected<void, std::string>> send(Message message) {
     return std::async(std::launch::async,
-                      [=, this] { return send_message(socket_, mark, data, timeout); });
+                      [=, this] { return send_message(socket_, message); });
+  }
+  // A connection to the socket, or -1.
+  int connect_raw() const {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket_.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    ::close(fd);
+    return -1;
   }
   // A client that connects and writes raw bytes, then keeps the connection open until the
-  // listener closes it; gives whether any answer came.
-  // With `pause` > 0 it writes one byte at a time and waits that long after each.
+  // listener closes it; gives whether any answer came. With `pause` > 0 it writes one byte at
+  // a time and waits that long after each.
   std::future<bool> raw_client(std::string bytes, std::chrono::milliseconds pause = 0ms) {
-    return std::async(std::launch::async, [=, this] {
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::strcpy(address.sun_path, socket_.c_str());
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+    const int fd = connect_raw();
+    return std::async(std::launch::async, [=] {
+      if (fd < 0) return false;
       const std::size_t step = pause > 0ms ? 1 : std::max<std::size_t>(bytes.size(), 1);
       for (std::size_t at = 0; at < bytes.size(); at += step) {
         ::send(fd, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
@@ -65,6 +76,14 @@ class Instance : public ::testing::Test {
       ::close(fd);
       return answered;
     });
+  }
+  // A listener that keeps what it receives in `received`.
+  std::unique_ptr<MessageListener> listen(std::vector<Message>& received,
+                                          std::chrono::milliseconds idle_timeout = 5s) {
+    auto listener = MessageListener::listen(
+        socket_, [&](Message message) { received.push_back(std::move(message)); }, idle_timeout);
+    EXPECT_TRUE(listener) << listener.error();
+    return listener ? std::move(*listener) : nullptr;
   }
 
   fs::path dir_;
@@ -112,6 +131,49 @@ TEST_F(Instance, RuntimeDirIsPrivate) {
   ::unsetenv("TMPDIR");
 }
 
+TEST(MessageReader, GathersOneMessageHoweverItIsSplit) {
+  using State = MessageReader::State;
+  const Message handover{1542, std::string("/d|prog\0", 8), "token_TIME1"};
+  const std::string large(MAX_MESSAGE_SIZE, 'x');
+  struct Case {
+    const char* name;
+    Message message;
+    State state;  // after the whole message
+  };
+  const Case cases[] = {
+      {"hand-over", handover, State::complete},
+      {"no data, no token", {7, "", ""}, State::complete},
+      {"as large as allowed", {7, large, ""}, State::complete},
+      {"data over the limit", {1542, large + "y", ""}, State::too_large},
+      {"token over the limit", {1542, "d", large}, State::too_large},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = encode_message(c.message);
+    for (std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{4096}, bytes.size()}) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(step));
+      MessageReader reader;
+      State state = State::partial;
+      for (std::size_t at = 0; at < bytes.size(); at += step) {
+        EXPECT_EQ(state, State::partial);  // not before the message's last byte
+        state = reader.add(std::string_view(bytes).substr(at, step));
+      }
+      EXPECT_EQ(state, c.state);
+      EXPECT_EQ(reader.add("after"), c.state);
+      if (c.state == State::complete) {
+        EXPECT_EQ(reader.message(), c.message);
+      }
+    }
+  }
+  // Cut short anywhere, a message is still to come.
+  const std::string too_large = encode_message({1542, large + "y", ""});
+  for (const std::string& cut : {std::string(), encode_message(handover).substr(0, 11),
+                                 encode_message(handover).substr(0, 20),
+                                 too_large.substr(0, too_large.size() - 1)}) {
+    MessageReader reader;
+    EXPECT_EQ(reader.add(cut), State::partial) << cut.size();
+  }
+}
+
 TEST_F(Instance, ListenerHandsOverAndAcknowledges) {
   // A socket file left by a killed process does not stop a new listener.
   {
@@ -122,103 +184,144 @@ TEST_F(Instance, ListenerHandsOverAndAcknowledges) {
     ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(stale);
   }
-  std::vector<std::pair<std::uint32_t, std::string>> received;
-  auto listener = MessageListener::listen(
-      socket_,
-      [&](std::uint32_t mark, std::string_view data) { received.emplace_back(mark, data); }, 5s);
-  ASSERT_TRUE(listener) << listener.error();
+  std::vector<Message> received;
+  auto listener = listen(received);
+  ASSERT_TRUE(listener);
 
-  auto one = send(1542, std::string("/d|prog\0", 8));
-  EXPECT_TRUE(serve(one));
-  const std::string large(MAX_MESSAGE_SIZE, 'x');
-  auto two = send(7, large);
-  EXPECT_TRUE(serve(two));
-  ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0], std::make_pair(std::uint32_t{1542}, std::string("/d|prog\0", 8)));
-  EXPECT_EQ(received[1].first, 7u);
-  EXPECT_EQ(received[1].second, large);
+  const Message handover{1542, std::string("/d|prog\0", 8), "token_TIME1"};
+  auto one = send(handover);
+  ASSERT_TRUE(serve(one));
+  EXPECT_TRUE(one.get());
+  // Larger than a message may be: acknowledged, and not handed on.
+  auto two = send({1542, std::string(MAX_MESSAGE_SIZE + 1, 'x'), ""});
+  ASSERT_TRUE(serve(two));
+  EXPECT_TRUE(two.get());
+  EXPECT_EQ(received, std::vector<Message>{handover});
 
-  listener->reset();
+  listener.reset();
   EXPECT_FALSE(fs::exists(socket_));
-  auto nobody = send(1542, "x");
+  auto nobody = send(handover);
   EXPECT_FALSE(nobody.get());
 }
 
 TEST_F(Instance, BadMessagesAreDroppedAndTheListenerGoesOn) {
-  std::vector<std::string> received;
-  auto listener = MessageListener::listen(
-      socket_, [&](std::uint32_t, std::string_view data) { received.emplace_back(data); }, 200ms);
+  std::vector<Message> received;
+  auto listener = listen(received, 200ms);
   ASSERT_TRUE(listener);
 
-  const std::string too_long =
-      encode_message(1542, "").substr(0, 4) + std::string("\x01\x00\x10\x00", 4);
+  const std::string header_only = encode_message({1542, std::string(64, 'x'), ""}).substr(0, 12);
   std::vector<std::future<bool>> bad;
-  bad.push_back(raw_client(too_long));  // longer than allowed
-  bad.push_back(
-      raw_client(encode_message(1542, "abcdef").substr(0, 11)));  // cut short, then silent
-  bad.push_back(raw_client(""));                                  // silent
-  for (auto& client : bad) EXPECT_FALSE(serve(client));
-
-  auto good = send(1542, "ok");
-  EXPECT_TRUE(serve(good));
-  EXPECT_EQ(received, std::vector<std::string>{"ok"});
-}
-
-TEST(MessageReader, GathersOneMessageHoweverItIsSplit) {
-  const std::string data("/d|prog\0", 8);
-  const std::string whole = encode_message(1542, data) + "after";
-  for (std::size_t step = 1; step <= whole.size(); ++step) {
-    MessageReader reader;
-    auto state = MessageReader::State::partial;
-    for (std::size_t at = 0; at < whole.size(); at += step) {
-      state = reader.add(std::string_view(whole).substr(at, step));
-    }
-    ASSERT_EQ(state, MessageReader::State::complete) << step;
-    EXPECT_EQ(reader.mark(), 1542u) << step;
-    EXPECT_EQ(reader.data(), data) << step;
+  bad.push_back(raw_client(header_only));                                   // then silent
+  bad.push_back(raw_client(encode_message({1542, "abcdef", ""}).substr(0, 15)));  // cut short
+  bad.push_back(raw_client(""));                                            // silent
+  for (auto& client : bad) {
+    ASSERT_TRUE(serve(client));
+    EXPECT_FALSE(client.get());
   }
-  struct Case {
-    std::string bytes;
-    MessageReader::State state;
-  };
-  const std::string mark = encode_message(7, "").substr(0, 4);
-  const std::string largest_header = mark + std::string("\0\0\x10\0", 4);
-  const std::string too_large_header = mark + std::string("\x01\0\x10\0", 4);
-  const Case cases[] = {
-      {"", MessageReader::State::partial},
-      {encode_message(7, "abc").substr(0, 10), MessageReader::State::partial},
-      {encode_message(7, ""), MessageReader::State::complete},
-      {largest_header, MessageReader::State::partial},
-      {too_large_header, MessageReader::State::too_large},
-  };
-  for (const Case& c : cases) {
-    MessageReader reader;
-    EXPECT_EQ(reader.add(c.bytes), c.state) << c.bytes.size();
-  }
+
+  auto good = send({1542, "ok", ""});
+  ASSERT_TRUE(serve(good));
+  EXPECT_TRUE(good.get());
+  EXPECT_EQ(received, (std::vector<Message>{{1542, "ok", ""}}));
 }
 
 TEST_F(Instance, SlowSenderIsHeardOut) {
-  std::vector<std::string> received;
-  auto listener = MessageListener::listen(
-      socket_, [&](std::uint32_t, std::string_view data) { received.emplace_back(data); }, 1s);
+  std::vector<Message> received;
+  auto listener = listen(received, 1s);
   ASSERT_TRUE(listener);
   // One byte at a time: each pause is well inside the idle time, all of them well beyond it.
-  auto answered = raw_client(encode_message(1542, "slow|sender"), 150ms);
-  EXPECT_TRUE(serve(answered));
-  EXPECT_EQ(received, std::vector<std::string>{"slow|sender"});
+  auto answered = raw_client(encode_message({1542, "slow|sender", ""}), 150ms);
+  ASSERT_TRUE(serve(answered));
+  EXPECT_TRUE(answered.get());
+  EXPECT_EQ(received, (std::vector<Message>{{1542, "slow|sender", ""}}));
 }
 
-TEST_F(Instance, SilentListenerTimesOut) {
-  // Holds the socket open but never accepts, like a first instance that hangs.
+TEST_F(Instance, SilentClientsDoNotHoldUpAHandOver) {
+  std::vector<Message> received;
+  auto listener = listen(received, 1h);  // silent clients are never dropped for their silence
+  ASSERT_TRUE(listener);
+  std::vector<std::future<bool>> silent;
+  for (std::size_t i = 0; i < MessageListener::MAX_CONNECTIONS + 8; ++i) {
+    silent.push_back(raw_client(""));
+  }
+  for (int i = 0; i < 100; ++i) g_main_context_iteration(nullptr, FALSE);
+
+  auto good = send({1542, "ok", ""});
+  ASSERT_TRUE(serve(good));
+  EXPECT_TRUE(good.get());
+  EXPECT_EQ(received, (std::vector<Message>{{1542, "ok", ""}}));
+  // The oldest were dropped to keep the number of open connections capped.
+  const auto dropped = [&] {
+    std::size_t count = 0;
+    for (auto& client : silent) count += client.wait_for(0s) == std::future_status::ready;
+    return count;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (dropped() < 8 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_GE(dropped(), 8u);
+  listener.reset();
+}
+
+TEST_F(Instance, OutOfDescriptorsPausesAccepting) {
+  std::vector<Message> received;
+  auto listener = listen(received);
+  ASSERT_TRUE(listener);
+  const int client = connect_raw();
+  ASSERT_GE(client, 0);
+  const std::string bytes = encode_message({1542, "ok", ""});
+  ASSERT_EQ(::send(client, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+
+  // Takes every descriptor left, under a limit low enough to reach.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit low{std::min<rlim_t>(limit.rlim_cur, 256), limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(client)) >= 0;) taken.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+
+  // The connection waits to be accepted, which cannot be done now: the loop must rest.
+  int dispatched = 0;
+  for (int i = 0; i < 50; ++i) dispatched += g_main_context_iteration(nullptr, FALSE);
+  EXPECT_LT(dispatched, 10);
+
+  for (int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  auto answered = std::async(std::launch::async, [client] {
+    char answer = 0;
+    return ::recv(client, &answer, 1, 0) == 1;
+  });
+  ASSERT_TRUE(serve(answered));
+  EXPECT_TRUE(answered.get());
+  EXPECT_EQ(received, (std::vector<Message>{{1542, "ok", ""}}));
+  ::close(client);
+}
+
+TEST_F(Instance, SenderWaitsAsLongAsTheConnectionIsOpen) {
+  // A receiver that is stopped: it has the socket but does not accept.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strcpy(address.sun_path, socket_.c_str());
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(fd, 4), 0);
-  const auto result = send_message(socket_, 1542, "x", 100ms);
+  const Message handover{1542, "/d|prog", "token"};
+  auto sent = send(handover);
+  EXPECT_EQ(sent.wait_for(500ms), std::future_status::timeout);
+
+  // It resumes, reads the message, and ends before it answers.
+  const int connection = ::accept(fd, nullptr, nullptr);
+  ASSERT_GE(connection, 0);
+  const std::string expected = encode_message(handover);
+  std::string bytes(expected.size(), '\0');
+  ASSERT_EQ(::recv(connection, bytes.data(), bytes.size(), MSG_WAITALL),
+            static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(bytes, expected);
+  ::close(connection);
   ::close(fd);
-  EXPECT_EQ(result, std::unexpected(socket_.string() + ": Connection timed out (os error 110)"));
+  EXPECT_EQ(sent.get(),
+            std::unexpected(socket_.string() + ": Connection reset by peer (os error 104)"));
 }
 
 }  // namespace

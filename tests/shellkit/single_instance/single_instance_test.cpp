@@ -113,7 +113,7 @@ TEST_F(SingleInstance, LaterLaunchHandsOverAndEndsWithStatusZero) {
     if (!window) return std::unexpected(window.error());
     // A message with another mark is acknowledged and changes nothing.
     other_mark = std::async(std::launch::async, [this] {
-      return platform::send_message(runtime_file("-sic"), 7, "/x|y", 5s);
+      return platform::send_message(runtime_file("-sic"), {7, "/x|y", ""});
     });
     watch_exit(spawn_later_launch(elsewhere, {"https://example.com/a?b=1", "notes.txt"}),
                later_status);
