@@ -38,12 +38,33 @@ def visible_shell_windows(session):
 
 
 class SingleInstanceTest(unittest.TestCase):
+    def assert_sole_instance(self, session, shell):
+        """shell runs with the one window there is, and a later launch hands over to it."""
+        window = shell.window()
+        self.assertIsNone(shell.process.poll())
+        self.assertEqual(visible_shell_windows(session), [window])
+        self.assertEqual(session.start(None).wait(), 0)
+        self.assertEqual(visible_shell_windows(session), [window])
+
+    def start_minimised(self, session):
+        """The first instance, and its window once it is minimised."""
+        first = session.start(PAGE)
+        window = first.window()
+        session.x("xdotool", "windowminimize", "--sync", window)
+        self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in state(session, window), 10))
+        return first, window
+
+    def assert_brought_forward(self, session, window):
+        """The window is restored, active and the only one."""
+        self.assertTrue(
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in state(session, window), 10),
+            state(session, window))
+        self.assertTrue(wait_until(lambda: active_window(session) == window, 10))
+        self.assertEqual(visible_shell_windows(session), [window])
+
     def test_later_launch_restores_and_focuses_the_minimised_window(self):
         with Session() as s:
-            first = s.start(PAGE)
-            window = first.window()
-            s.x("xdotool", "windowminimize", "--sync", window)
-            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in state(s, window), 10))
+            first, window = self.start_minimised(s)
 
             # From another working directory, with an address and a file name.
             cwd = os.getcwd()
@@ -53,11 +74,8 @@ class SingleInstanceTest(unittest.TestCase):
             finally:
                 os.chdir(cwd)
             self.assertEqual(later.wait(), 0)
-            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in state(s, window), 10),
-                            state(s, window))
-            self.assertTrue(wait_until(lambda: active_window(s) == window, 10))
+            self.assert_brought_forward(s, window)
             self.assertEqual(first.windows(), [window])
-            self.assertEqual(visible_shell_windows(s), [window])
             self.assertEqual(s.opened(), [])  # nothing handed to a browser
             self.assertIsNone(first.process.poll())
 
@@ -71,13 +89,7 @@ class SingleInstanceTest(unittest.TestCase):
 
             first.kill()  # SIGKILL: the lock goes with the process, the socket file stays
             self.assertTrue(os.path.exists(os.path.join(s.env["XDG_RUNTIME_DIR"], SOCKET)))
-            successor = s.start(PAGE)
-            successor_window = successor.window()
-            self.assertIsNone(successor.process.poll())
-            self.assertEqual(visible_shell_windows(s), [successor_window])
-            again = s.start(None)
-            self.assertEqual(again.wait(), 0)
-            self.assertEqual(visible_shell_windows(s), [successor_window])
+            self.assert_sole_instance(s, s.start(PAGE))
 
     def test_launch_before_the_first_window_exists(self):
         with Session() as s:
@@ -101,10 +113,7 @@ class SingleInstanceTest(unittest.TestCase):
 
     def test_later_launch_without_a_display_hands_over_without_loading_the_gui(self):
         with Session() as s:
-            first = s.start(PAGE)
-            window = first.window()
-            s.x("xdotool", "windowminimize", "--sync", window)
-            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in state(s, window), 10))
+            _, window = self.start_minimised(s)
 
             # The loader reports every library it loads on the standard error stream.
             later = s.start(None, env={"DISPLAY": "", "LD_DEBUG": "libs"})
@@ -114,10 +123,7 @@ class SingleInstanceTest(unittest.TestCase):
             for gui_library in ("libgtk-4", "libgdk", "libwebkitgtk", "libjavascriptcoregtk",
                                 "libshellkit_gui"):
                 self.assertNotIn(gui_library, loaded)
-            self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in state(s, window), 10),
-                            state(s, window))
-            self.assertTrue(wait_until(lambda: active_window(s) == window, 10))
-            self.assertEqual(visible_shell_windows(s), [window])
+            self.assert_brought_forward(s, window)
 
     def test_paused_first_instance_is_waited_for(self):
         with Session() as s:
@@ -150,13 +156,8 @@ class SingleInstanceTest(unittest.TestCase):
             s.server.reports.clear()
             first.kill()  # SIGKILL while the later launch waits for its acknowledgement
 
-            window = later.window()
             self.assertEqual(s.wait_report("loaded"), {"width": 1280, "height": 840})
-            self.assertIsNone(later.process.poll())
-            self.assertEqual(visible_shell_windows(s), [window])
-            again = s.start(None)
-            self.assertEqual(again.wait(), 0)
-            self.assertEqual(visible_shell_windows(s), [window])
+            self.assert_sole_instance(s, later)
 
     def test_hundred_launches_at_once(self):
         with Session() as s:

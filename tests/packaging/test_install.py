@@ -56,6 +56,18 @@ class InstallTest(unittest.TestCase):
         program = self.installed("bin", "korvane")
         self.assertTrue(os.access(program, os.X_OK))
 
+    def test_program_loads_its_installed_gui_layer(self):
+        # Without a display the program ends at GTK's start, which the layer makes: so the
+        # layer was found where it was installed.
+        program = self.installed("bin", "korvane")
+        with tempfile.TemporaryDirectory() as runtime:
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": runtime,
+                   "HOME": runtime}
+            done = subprocess.run([program], env=env, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 101)
+        self.assertEqual(done.stderr, "error while running Korvane: cannot open a display for GTK\n")
+        self.installed(os.environ["KORVANE_INSTALLED_GUI_LAYER"])
+
     def test_desktop_entry(self):
         path = self.installed("share", "applications", ID + ".desktop")
         self.validate("desktop-file-validate", path)
