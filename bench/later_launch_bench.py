@@ -27,7 +27,11 @@ def first_launch(session):
     session.server.reports.clear()
     started = time.monotonic()
     shell = session.start(PAINT)
-    session.wait_report("painted", 60)
+    try:
+        session.wait_report("painted", 60)
+    except AssertionError:
+        shell.kill()
+        raise RuntimeError("the first launch did not paint; its stderr:\n" + shell.stderr())
     return time.monotonic() - started, shell
 
 
