@@ -74,6 +74,7 @@ std::expected<Generated, std::string> generate_regexp(const std::vector<Part>& p
   Generated g;
   g.regexp = "^";
   unsigned next_capture = 1;
+  GroupNames group_names;
   for (const Part& part : parts) {
     const std::string_view modifier = modifier_string(part.modifier);
     if (part.type == PartType::fixed_text) {
@@ -93,7 +94,7 @@ std::expected<Generated, std::string> generate_regexp(const std::vector<Part>& p
     } else {
       source = part.value;
     }
-    auto translated = translate_regexp(source);
+    auto translated = translate_regexp(source, group_names);
     if (!translated) return std::unexpected(translated.error());
     const std::string& value = translated->pcre2;
     g.names.push_back(part.name);

@@ -1,5 +1,7 @@
 #include "lib/urlpattern/regexp.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "lib/urlpattern/tokenizer.hpp"
+#include "lib/urlpattern/unicode_property.hpp"
+#include "lib/utf/utf.hpp"
 
 namespace urlpattern {
 namespace {
@@ -67,7 +71,7 @@ struct ClassSet {
 
 class Translator {
  public:
-  explicit Translator(std::string_view source) : src_(source) {}
+  Translator(std::string_view source, GroupNames& names) : src_(source), names_(names) {}
 
   std::expected<TranslatedRegexp, std::string> run() {
     if (!disjunction()) return std::unexpected(error_);
@@ -181,14 +185,11 @@ class Translator {
       pos_ += 3;
       out_ += "(?:";
     } else if (starts("(?<")) {
-      pos_ += 3;
-      const std::size_t start = pos_;
-      while (!eof() && cur() != '>') ++pos_;
-      const std::string_view name = src_.substr(start, pos_ - start);
-      if (eof() || !valid_group_name(name)) return false;
-      ++pos_;
+      pos_ += 2;
+      const auto name = group_name();
+      if (!name) return false;
       ++captures_;
-      out_ += "(?<" + std::string(name) + ">";
+      out_ += "(?<" + *name + ">";
     } else if (starts("(?")) {
       return error("unsupported group syntax");
     } else {
@@ -199,15 +200,38 @@ class Translator {
     return disjunction() && close_group();
   }
 
-  bool valid_group_name(std::string_view name) {
-    if (name.empty()) return error("a group name is empty");
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const char c = name[i];
-      if (c == '$') return error("group names with '$' are not supported");
-      const bool ok = c == '_' || is_ascii_alnum(static_cast<unsigned char>(c));
-      if (!ok || (i == 0 && c >= '0' && c <= '9')) return error("invalid group name");
+  // "<name>" (pos_ at "<"): the PCRE2 name that stands for it. JavaScript's names may be
+  // longer than PCRE2's and hold "$" and escapes, so each name gets a short one of its own, the
+  // same in every part of the expression.
+  std::optional<std::string> group_name() {
+    ++pos_;
+    std::u32string name;
+    while (!eof() && cur() != '>') {
+      char32_t c = 0;
+      if (cur() == '\\') {
+        ++pos_;
+        if (cur() != 'u') break;
+        ++pos_;
+        const auto escaped = unicode_escape();
+        if (!escaped) break;
+        c = *escaped;
+      } else {
+        c = next_code_point(src_, pos_);
+      }
+      const bool start =
+          c == U'$' || c == U'_' || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_START);
+      const bool part = start || c == 0x200C || c == 0x200D ||
+                        u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ID_CONTINUE);
+      if (!(name.empty() ? start : part)) break;
+      name.push_back(c);
     }
-    return true;
+    if (cur() != '>' || name.empty()) {
+      error("invalid group name");
+      return std::nullopt;
+    }
+    ++pos_;
+    const auto [entry, added] = names_.try_emplace(utf::utf32_to_utf8(name), names_.size());
+    return "n" + std::to_string(entry->second);
   }
 
   std::optional<unsigned> decimal() {
@@ -380,12 +404,18 @@ class Translator {
       case 'p':
       case 'P': {
         ++pos_;
-        auto property = property_name();
-        if (!property) {
+        const auto body = property_body();
+        if (!body) {
           failed = true;
           return std::nullopt;
         }
-        set.bracket = std::string("\\") + c + "{" + *property + "}";
+        auto members = property_members(*body, c == 'P');
+        if (!members) {
+          error(members.error());
+          failed = true;
+          return std::nullopt;
+        }
+        set.bracket = std::move(*members);
         return set;
       }
       default:
@@ -393,13 +423,9 @@ class Translator {
     }
   }
 
-  // "{Name}" or "{Name=Value}" after "\p", in PCRE2's spelling.
-  std::optional<std::string> property_name() {
-    if (cur() != '{') {
-      error("invalid property escape");
-      return std::nullopt;
-    }
-    const std::size_t close = src_.find('}', pos_);
+  // "{...}" after "\p": the name, or the name, "=" and the value, in letters, digits and "_".
+  std::optional<std::string_view> property_body() {
+    const std::size_t close = cur() == '{' ? src_.find('}', pos_) : std::string_view::npos;
     if (close == std::string_view::npos) {
       error("invalid property escape");
       return std::nullopt;
@@ -412,15 +438,7 @@ class Translator {
         return std::nullopt;
       }
     }
-    const std::size_t equals = body.find('=');
-    if (equals == std::string_view::npos) return std::string(body);
-    const std::string_view key = body.substr(0, equals);
-    const std::string value(body.substr(equals + 1));
-    if (key == "General_Category" || key == "gc") return value;
-    if (key == "Script" || key == "sc") return "sc:" + value;
-    if (key == "Script_Extensions" || key == "scx") return "scx:" + value;
-    error("invalid property escape");
-    return std::nullopt;
+    return body;
   }
 
   bool atom_escape() {
@@ -435,12 +453,9 @@ class Translator {
     if (c == 'k') {
       ++pos_;
       if (cur() != '<') return error("invalid named reference");
-      const std::size_t close = src_.find('>', pos_);
-      if (close == std::string_view::npos) return error("invalid named reference");
-      const std::string_view name = src_.substr(pos_ + 1, close - pos_ - 1);
-      if (!valid_group_name(name)) return false;
-      pos_ = close + 1;
-      out_ += "\\k<" + std::string(name) + ">";
+      const auto name = group_name();
+      if (!name) return false;
+      out_ += "\\k<" + *name + ">";
       return true;
     }
     bool failed = false;
@@ -657,6 +672,7 @@ class Translator {
   }
 
   std::string_view src_;
+  GroupNames& names_;
   std::size_t pos_ = 0;
   std::string out_;
   unsigned captures_ = 0;
@@ -665,8 +681,9 @@ class Translator {
 
 }  // namespace
 
-std::expected<TranslatedRegexp, std::string> translate_regexp(std::string_view source) {
-  return Translator(source).run();
+std::expected<TranslatedRegexp, std::string> translate_regexp(std::string_view source,
+                                                              GroupNames& names) {
+  return Translator(source, names).run();
 }
 
 }  // namespace urlpattern
