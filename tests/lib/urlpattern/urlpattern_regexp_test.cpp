@@ -131,10 +131,14 @@ TEST(UrlPatternRegexp, GroupNamesOfAnyLengthAndSpelling) {
   };
   for (const MatchCase& c : cases) expect_matches(c);
 
-  for (const std::string_view invalid :
-       {"(?<1a>x)", "(?<>x)", "(?<a-b>x)", "(?<a>x)\\k<b>", "(?<a\\x41>x)", "(?<\\ud800>x)"}) {
-    EXPECT_FALSE(group(invalid).has_value()) << invalid;
+  // A name that is not one, or not closed (which once gave an empty error text).
+  for (const std::string_view invalid : {"(?<1a>x)", "(?<>x)", "(?<a-b>x)", "(?<a\\x41>x)",
+                                         "(?<\\ud800>x)", "(?<ab)", "(?<ab>x)\\k<ab"}) {
+    const auto component = group(invalid);
+    ASSERT_FALSE(component.has_value()) << invalid;
+    EXPECT_TRUE(component.error().ends_with(": invalid group name")) << component.error();
   }
+  EXPECT_FALSE(group("(?<a>x)\\k<b>").has_value());  // no group of that name
   // Two groups of one name in one component, as JavaScript rejects them.
   EXPECT_FALSE(Component::compile("((?<n>a))/((?<n>b))", as_written, urlpattern::kPathnameOptions)
                    .has_value());
