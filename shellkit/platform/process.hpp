@@ -7,7 +7,8 @@
 
 namespace shellkit::platform {
 
-// The full path of the running executable.
+// The full path of the running executable; for one removed from disk while it runs, the path
+// it was started from.
 std::expected<std::filesystem::path, std::string> current_executable();
 
 // The running process's own facts, one source per operating system.

@@ -22,6 +22,12 @@ class RunValueStore {
   // Replaces the command line in its plain text form. The error is the system's message
   // followed by " (os error <code>)"; the stored value is left as it was.
   virtual std::expected<void, std::string> write(std::u32string_view value) = 0;
+
+  // The program's path as the quoted first item of the command line kept here. The Run value
+  // holds it between two double quotes as it is.
+  virtual std::u32string quote(std::u32string_view path) const {
+    return U"\"" + std::u32string(path) + U"\"";
+  }
 };
 
 }  // namespace shellkit::platform

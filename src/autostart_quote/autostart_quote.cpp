@@ -35,16 +35,9 @@ std::u32string_view::size_type find_exe(std::u32string_view text) {
                           : static_cast<std::u32string_view::size_type>(at - text.begin());
 }
 
-std::u32string quote(std::u32string_view text) {
-  std::u32string quoted = U"\"";
-  quoted += text;
-  quoted += U'"';
-  return quoted;
-}
-
 }  // namespace
 
-std::u32string quoted_run_value(std::u32string_view value) {
+std::u32string quoted_run_value(std::u32string_view value, const QuotePath& quote) {
   const std::u32string_view text = trim(value);
   if (text.empty()) return {};
   if (text.front() == U'"') return std::u32string(text);
@@ -64,7 +57,8 @@ std::u32string quoted_run_value(std::u32string_view value) {
 std::expected<void, std::string> quote_autostart_command(shellkit::platform::RunValueStore& store) {
   const auto value = store.read();
   if (!value) return {};
-  const std::u32string quoted = quoted_run_value(*value);
+  const std::u32string quoted =
+      quoted_run_value(*value, [&store](std::u32string_view path) { return store.quote(path); });
   if (quoted == *value) return {};
   return store.write(quoted);
 }

@@ -61,24 +61,28 @@ class LoginStartTest(unittest.TestCase):
                              [{"ok": None}, {"ok": True},
                               {"error": "Command quote_autostart_command not allowed by ACL"}])
             written = read(entry)
-            # The path and one space: the refused repair from the remote page wrote nothing.
-            self.assertIn("\nExec=%s \n" % exe, written)
+            # Quoted from the first write, so that the entry starts the program at once; the
+            # refused repair from the remote page wrote nothing.
+            quoted = '\nExec="%s"\n' % exe
+            self.assertIn(quoted, written)
             for line in ("[Desktop Entry]\n", "\nType=Application\n", "\nName=Korvane\n",
                          "\nX-GNOME-Autostart-enabled=true\n"):
                 self.assertIn(line, written)
 
-            # The next start repairs the value and keeps every other line.
-            with open(entry, "a") as f:
-                f.write("X-Test=kept as it is\n")
-            before = read(entry)
-            self.assertNotIn("os error", start_and_close(s, exe))
-            self.assertEqual(read(entry),
-                             before.replace("\nExec=%s \n" % exe, '\nExec="%s"\n' % exe))
-
             # A value that needs no change is not written again.
             os.utime(entry, (1000000000, 1000000000))
-            start_and_close(s, exe)
+            self.assertNotIn("os error", start_and_close(s, exe))
             self.assertEqual(os.stat(entry).st_mtime, 1000000000)
+            self.assertEqual(read(entry), written)
+
+            # The next start repairs an entry in the old form, the path and one space, and
+            # keeps every other line.
+            unquoted = "\nExec=%s \n" % exe
+            with open(entry, "w") as f:
+                f.write(written.replace(quoted, unquoted) + "X-Test=kept as it is\n")
+            before = read(entry)
+            self.assertNotIn("os error", start_and_close(s, exe))
+            self.assertEqual(read(entry), before.replace(unquoted, quoted))
 
             self.assertEqual(run_page(s, exe, [DISABLE, IS_ENABLED]),
                              [{"ok": None}, {"ok": False}])

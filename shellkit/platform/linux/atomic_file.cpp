@@ -27,8 +27,11 @@ bool write_all(int fd, std::string_view data) {
 
 }  // namespace
 
-std::expected<void, std::string> replace_file(const std::filesystem::path& path,
+std::expected<void, std::string> replace_file(const std::filesystem::path& link,
                                               std::string_view content, mode_t mode) {
+  std::error_code missing;
+  std::filesystem::path path = std::filesystem::canonical(link, missing);
+  if (missing) path = link;  // nothing there yet
   std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"));
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(os_error_text(errno));

@@ -1,99 +1,65 @@
 #include "shellkit/platform/linux/desktop_entry.hpp"
 
+#include <glib.h>
+
+#include <memory>
+
 namespace shellkit::platform {
-
-std::string decode_entry_value(std::string_view raw) {
-  std::string value;
-  value.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\' || i + 1 == raw.size()) {
-      value.push_back(raw[i]);
-      continue;
-    }
-    switch (raw[i + 1]) {
-      case 's':
-        value.push_back(' ');
-        break;
-      case 'n':
-        value.push_back('\n');
-        break;
-      case 't':
-        value.push_back('\t');
-        break;
-      case 'r':
-        value.push_back('\r');
-        break;
-      case '\\':
-        value.push_back('\\');
-        break;
-      default:
-        value.push_back('\\');
-        continue;  // not an escape: keep both characters
-    }
-    ++i;
-  }
-  return value;
-}
-
-std::string encode_entry_value(std::string_view value) {
-  std::string raw;
-  raw.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    switch (value[i]) {
-      case '\\':
-        raw += "\\\\";
-        break;
-      case '\n':
-        raw += "\\n";
-        break;
-      case '\t':
-        raw += "\\t";
-        break;
-      case '\r':
-        raw += "\\r";
-        break;
-      case ' ':
-        raw += i == 0 ? "\\s" : " ";
-        break;
-      default:
-        raw.push_back(value[i]);
-    }
-  }
-  return raw;
-}
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr char GROUP[] = "Desktop Entry";
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
+using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_unref)>;
+
+// Comments and translations are kept, so that writing the file back loses nothing.
+std::optional<KeyFile> load(std::string_view text) {
+  KeyFile file(g_key_file_new(), g_key_file_unref);
+  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(),
+                                 static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS |
+                                                            G_KEY_FILE_KEEP_TRANSLATIONS),
+                                 nullptr)) {
+    return std::nullopt;
+  }
+  return file;
 }
 
 }  // namespace
 
-std::optional<EntryLine> find_entry_key(std::string_view text, std::string_view key) {
-  bool in_main_group = false;
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(begin, end - begin);
-    if (line.starts_with('[')) {
-      in_main_group = trim_blanks(line) == "[Desktop Entry]";
-    } else if (in_main_group && !line.starts_with('#')) {
-      const std::size_t equals = line.find('=');
-      if (equals != std::string_view::npos && trim_blanks(line.substr(0, equals)) == key) {
-        std::size_t value = equals + 1;
-        while (value < line.size() && is_blank(line[value])) ++value;
-        return EntryLine{begin, end, begin + value};
-      }
-    }
-    begin = end + 1;
+std::optional<std::string> entry_value(std::string_view text, std::string_view key) {
+  const auto file = load(text);
+  if (!file) return std::nullopt;
+  gchar* value = g_key_file_get_string(file->get(), GROUP, std::string(key).c_str(), nullptr);
+  if (value == nullptr) return std::nullopt;
+  std::string result(value);
+  g_free(value);
+  return result;
+}
+
+std::optional<std::string> with_entry_values(std::string_view text,
+                                             std::span<const EntryValue> values) {
+  auto file = load(text);
+  if (!file) return std::nullopt;
+  for (const auto& [key, value] : values) {
+    g_key_file_set_string(file->get(), GROUP, std::string(key).c_str(),
+                          std::string(value).c_str());
   }
-  return std::nullopt;
+  gsize length = 0;
+  gchar* data = g_key_file_to_data(file->get(), &length, nullptr);
+  std::string result(data, length);
+  g_free(data);
+  return result;
+}
+
+std::string exec_argument(std::string_view argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace shellkit::platform

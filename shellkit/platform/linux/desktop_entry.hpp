@@ -1,27 +1,29 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace shellkit::platform {
 
-// Decodes the escapes of a desktop-entry string value: \s, \n, \t, \r and \\. Any other
-// backslash is kept as it is, so a value never loses a character on reading.
-std::string decode_entry_value(std::string_view raw);
+// Desktop-entry texts read and written through GLib's key files: values of the "Desktop Entry"
+// group with their string escapes decoded on reading and applied on writing.
 
-// The inverse of decode_entry_value: a backslash, line feed, tab or carriage return is
-// escaped, and so is a leading space, which readers would otherwise drop.
-std::string encode_entry_value(std::string_view value);
+// The value of `key`; nothing when the text is no valid key file, has no such key, or the value
+// is no valid string.
+std::optional<std::string> entry_value(std::string_view text, std::string_view key);
 
-// Where the raw value of `key` stands in the "Desktop Entry" group of a desktop-entry text:
-// the bytes of its whole line and of its value after "=" and the spaces around it.
-struct EntryLine {
-  std::size_t line_begin = 0;
-  std::size_t line_end = 0;  // before the line feed, or at the end of the text
-  std::size_t value_begin = 0;
-};
+// The text with the values set: every other group, key, comment and translation stays, though
+// the key file writes them anew (one "=" without spaces, no carriage returns, a final line
+// feed). An empty text gives a new entry. Nothing when the text is no valid key file.
+using EntryValue = std::pair<std::string_view, std::string_view>;
+std::optional<std::string> with_entry_values(std::string_view text,
+                                             std::span<const EntryValue> values);
 
-std::optional<EntryLine> find_entry_key(std::string_view text, std::string_view key);
+// An argument of an Exec value that stands for exactly `argument`: in double quotes, with the
+// characters reserved inside them (", `, $ and \) escaped by a backslash and every % doubled.
+std::string exec_argument(std::string_view argument);
 
 }  // namespace shellkit::platform

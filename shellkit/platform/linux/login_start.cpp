@@ -18,11 +18,14 @@ std::expected<void, std::string> enable_login_start(std::string_view name) {
   std::error_code error;
   std::filesystem::create_directories(entry.parent_path(), error);
   if (error) return std::unexpected(os_error_text(error.value()));
-  const std::string text =
-      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + encode_entry_value(name) +
-      "\nExec=" + encode_entry_value(executable->string() + " ") +
-      "\nTerminal=false\nStartupNotify=false\nX-GNOME-Autostart-enabled=true\n";
-  return replace_file(entry, text, 0644);
+  // The path is quoted from the first write on: unquoted, a path with a space or a character
+  // that Exec reserves would not start at the next login.
+  const std::string exec = exec_argument(executable->string());
+  const EntryValue values[] = {{"Type", "Application"},       {"Version", "1.0"},
+                               {"Name", name},                {"Exec", exec},
+                               {"Terminal", "false"},         {"StartupNotify", "false"},
+                               {"X-GNOME-Autostart-enabled", "true"}};
+  return replace_file(entry, *with_entry_values("", values), 0644);
 }
 
 std::expected<void, std::string> disable_login_start(std::string_view name) {

@@ -15,6 +15,13 @@ std::expected<std::filesystem::path, std::string> current_executable() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected(os_error_text(error.value()));
+  // The link of an executable removed from disk while it runs (replaced by an upgrade, say)
+  // reads "<path> (deleted)"; the program's place is the path before it.
+  constexpr std::string_view DELETED = " (deleted)";
+  if (const std::string text = path.string();
+      text.ends_with(DELETED) && !std::filesystem::exists(path, error)) {
+    return std::filesystem::path(text.substr(0, text.size() - DELETED.size()));
+  }
   return path;
 }
 

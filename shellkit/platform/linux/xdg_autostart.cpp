@@ -43,29 +43,28 @@ XdgAutostartStore::XdgAutostartStore(std::filesystem::path entry) : entry_(std::
 
 std::optional<std::u32string> XdgAutostartStore::read() {
   text_ = read_file(entry_);
-  const auto line = text_ ? find_entry_key(*text_, EXEC_KEY) : std::nullopt;
-  if (!line) {
+  const auto value = text_ ? entry_value(*text_, EXEC_KEY) : std::nullopt;
+  if (!value) {
     text_.reset();
     return std::nullopt;
   }
-  const std::string_view raw =
-      std::string_view(*text_).substr(line->value_begin, line->line_end - line->value_begin);
-  return utf::utf8_to_utf32(decode_entry_value(raw));
+  return utf::utf8_to_utf32(*value);
 }
 
 std::expected<void, std::string> XdgAutostartStore::write(std::u32string_view value) {
-  const auto line = text_ ? find_entry_key(*text_, EXEC_KEY) : std::nullopt;
-  if (!line) return std::unexpected(os_error_text(ENOENT));  // nothing read to replace
+  if (!text_) return std::unexpected(os_error_text(ENOENT));  // nothing read to replace
   struct stat status {};
   if (::stat(entry_.c_str(), &status) != 0) return std::unexpected(os_error_text(errno));
-  std::string text = text_->substr(0, line->line_begin);
-  text += EXEC_KEY;
-  text += '=';
-  text += encode_entry_value(utf::utf32_to_utf8(value));
-  text += std::string_view(*text_).substr(line->line_end);
+  const std::string exec = utf::utf32_to_utf8(value);
+  const EntryValue values[] = {{EXEC_KEY, exec}};
+  std::string text = *with_entry_values(*text_, values);  // read() found the text valid
   auto replaced = replace_file(entry_, text, status.st_mode & 07777);
   if (replaced) text_ = std::move(text);
   return replaced;
+}
+
+std::u32string XdgAutostartStore::quote(std::u32string_view path) const {
+  return utf::utf8_to_utf32(exec_argument(utf::utf32_to_utf8(path)));
 }
 
 }  // namespace shellkit::platform

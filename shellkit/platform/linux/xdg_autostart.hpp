@@ -14,20 +14,24 @@ namespace shellkit::platform {
 std::filesystem::path autostart_entry_path(std::string_view name);
 
 // The login-start command line of a desktop entry: the value of its Exec key, with the
-// entry's escapes decoded on reading and applied on writing.
+// entry's string escapes decoded on reading and applied on writing. An entry that is a
+// symbolic link stays one: the file it leads to is replaced.
 class XdgAutostartStore final : public RunValueStore {
  public:
   explicit XdgAutostartStore(std::filesystem::path entry);
 
   std::optional<std::u32string> read() override;
 
-  // Replaces the Exec line of the entry as read() last saw it, keeping every other line and
-  // the file's permission bits.
+  // Replaces the Exec value of the entry as read() last saw it, keeping every other group,
+  // key and comment and the file's permission bits.
   std::expected<void, std::string> write(std::u32string_view value) override;
+
+  // By the quoting and escaping rules of Exec, so that the entry runs exactly that path.
+  std::u32string quote(std::u32string_view path) const override;
 
  private:
   std::filesystem::path entry_;
-  std::optional<std::string> text_;  // the entry as read() found it, when it has an Exec key
+  std::optional<std::string> text_;  // the entry as read() found it, when it has an Exec value
 };
 
 }  // namespace shellkit::platform

@@ -2,59 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace shellkit::platform {
 namespace {
 
-TEST(DesktopEntry, DecodesStringEscapes) {
-  const std::vector<std::pair<std::string, std::string>> cases{
-      {R"(\s/opt/a\sb)", " /opt/a b"},
-      {R"(a\nb\tc\rd\\e)", "a\nb\tc\rd\\e"},
-      {R"("/opt/x" \"q\" \$HOME)", R"("/opt/x" \"q\" \$HOME)"},  // not escapes: kept
-      {R"(\\\\)", R"(\\)"},
-      {R"(end\)", R"(end\)"},
+TEST(DesktopEntry, ReadsTheMainGroupsValueWithItsEscapesDecoded) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> exec;
   };
-  for (const auto& [raw, value] : cases) EXPECT_EQ(decode_entry_value(raw), value) << raw;
+  const std::vector<Case> cases{
+      {"[Desktop Entry]\nExec=\\s/opt/a\\sb\n", " /opt/a b"},
+      {"[Desktop Entry]\nExec=a\\nb\\tc\\rd\\\\e\n", "a\nb\tc\rd\\e"},
+      // Quotes and shell characters are no string escapes: the value keeps them.
+      {"[Desktop Entry]\nExec=\"/opt/x\" \\\\\"q\\\\\" $HOME %%\n", "\"/opt/x\" \\\"q\\\" $HOME %%"},
+      // Blanks around "=" go, a trailing space stays: the component's old form ends in one.
+      {"# Exec=comment\n[Desktop Action x]\nExec=action\n[Desktop Entry]\nExec[de]=localised\n"
+       "#Exec=commented\nExec  =  /opt/korvane \n",
+       "/opt/korvane "},
+      {"[Desktop Action x]\nExec=a\n", std::nullopt},
+      {"[Desktop Entry]\nName=K\n", std::nullopt},
+      {"Exec=no group\n", std::nullopt},
+      {"[Desktop Entry]\nExec=/opt/korvane\nnot a key\n", std::nullopt},
+      {"[Desktop Entry]\nExec=/opt/\\x\n", "/opt/\\x"},  // no escape: the backslash stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(entry_value(c.text, "Exec"), c.exec) << c.text;
 }
 
-TEST(DesktopEntry, EncodesSoThatDecodingGivesTheValueBack) {
-  const std::vector<std::pair<std::string, std::string>> cases{
-      {"\"/opt/My App/korvane\" --x", "\"/opt/My App/korvane\" --x"},
-      {" /opt/a ", R"(\s/opt/a )"},
-      {"C:\\App\\app.exe\n\t\r", R"(C:\\App\\app.exe\n\t\r)"},
-      {"\\s", R"(\\s)"},
-  };
-  for (const auto& [value, raw] : cases) {
-    EXPECT_EQ(encode_entry_value(value), raw) << value;
-    EXPECT_EQ(decode_entry_value(encode_entry_value(value)), value) << value;
-  }
+TEST(DesktopEntry, WritingAValueKeepsEveryOtherGroupKeyAndComment) {
+  const std::string before =
+      "# made by hand\n[Desktop Entry]\nType=Application\nExec = /opt/korvane \n"
+      "Name[de]=Korvane DE\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other";
+  const std::string exec = " \"/opt/My App/korvane\\\\x\" ü\n";
+  const EntryValue values[] = {{"Exec", exec}, {"X-New", "yes"}};
+  const auto after = with_entry_values(before, values);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after,
+            "# made by hand\n\n[Desktop Entry]\nType=Application\n"
+            "Exec=\\s\"/opt/My App/korvane\\\\\\\\x\" ü\\n\nName[de]=Korvane DE\nX-Extra=1\n"
+            "\nX-New=yes\n\n[Desktop Action a]\nExec=other\n");
+  EXPECT_EQ(entry_value(*after, "Exec"), exec);
+
+  const EntryValue name[] = {{"Name", "Korvane"}};
+  EXPECT_EQ(with_entry_values("", name), "[Desktop Entry]\nName=Korvane\n");
+  EXPECT_FALSE(with_entry_values("not a key file\n", name));
 }
 
-TEST(DesktopEntry, FindsTheKeyOfTheMainGroupOnly) {
-  const std::string text =
-      "# Exec=comment\n"
-      "[Desktop Action x]\n"
-      "Exec=action\n"
-      "[Desktop Entry]\n"
-      "Exec[de]=localised\n"
-      "#Exec=commented\n"
-      "Exec  =  /opt/korvane \n"
-      "Exec=second\n";
-  const auto line = find_entry_key(text, "Exec");
-  ASSERT_TRUE(line);
-  EXPECT_EQ(text.substr(line->line_begin, line->line_end - line->line_begin),
-            "Exec  =  /opt/korvane ");
-  EXPECT_EQ(text.substr(line->value_begin, line->line_end - line->value_begin), "/opt/korvane ");
-
-  EXPECT_FALSE(find_entry_key("[Desktop Action x]\nExec=a\n", "Exec"));
-  EXPECT_FALSE(find_entry_key("Exec=no group\n", "Exec"));
-  const std::string last = "[Desktop Entry]\nName=K\nExec=";  // no final line feed, empty value
-  const auto end = find_entry_key(last, "Exec");
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->value_begin, last.size());
-  EXPECT_EQ(end->line_end, last.size());
+TEST(DesktopEntry, ExecArgumentQuotesAndEscapesWhatExecReserves) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/opt/korvane", "\"/opt/korvane\""},
+      {"/opt/My Apps/korvane", "\"/opt/My Apps/korvane\""},
+      {"/opt/a\"b`c$d\\e/korvane", "\"/opt/a\\\"b\\`c\\$d\\\\e/korvane\""},
+      {"/opt/100%/korvane", "\"/opt/100%%/korvane\""},
+      {"/opt/'~#;&|<>()*?/日本", "\"/opt/'~#;&|<>()*?/日本\""},
+  };
+  for (const auto& [path, argument] : cases) EXPECT_EQ(exec_argument(path), argument) << path;
 }
 
 }  // namespace

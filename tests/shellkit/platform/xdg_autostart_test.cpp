@@ -70,7 +70,7 @@ TEST_F(XdgAutostart, ReadGivesNothingWithoutAnExecValue) {
   EXPECT_FALSE(XdgAutostartStore(dir_).read());    // not readable as a file
 }
 
-TEST_F(XdgAutostart, WriteReplacesOnlyTheExecLineAndKeepsTheMode) {
+TEST_F(XdgAutostart, WriteReplacesTheExecValueKeepsTheRestAndTheMode) {
   const std::string before =
       "# made by hand\n[Desktop Entry]\nType=Application\nExec = \\s/opt/My\\sApp/korvane\\\\x "
       "\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other";
@@ -78,12 +78,29 @@ TEST_F(XdgAutostart, WriteReplacesOnlyTheExecLineAndKeepsTheMode) {
   XdgAutostartStore store(entry_);
   EXPECT_EQ(store.read(), U" /opt/My App/korvane\\x ");
   ASSERT_TRUE(store.write(U"\"/opt/My App/korvane\\x\" ü"));
+  // The key file writes the other lines anew: the same groups, keys and comments.
   EXPECT_EQ(content(),
-            "# made by hand\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
-            "ü\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other");
+            "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
+            "ü\nX-Extra=1\n\n[Desktop Action a]\nExec=other\n");
   EXPECT_EQ(fs::status(entry_).permissions(), fs::perms(0640));
   EXPECT_EQ(files(), std::vector<fs::path>{"Korvane.desktop"});  // no temporary file left
   EXPECT_EQ(XdgAutostartStore(entry_).read(), U"\"/opt/My App/korvane\\x\" ü");
+}
+
+TEST_F(XdgAutostart, AnEntryThatIsALinkStaysOne) {
+  const fs::path target = dir_ / "kept" / "korvane-entry";
+  fs::create_directories(target.parent_path());
+  std::ofstream(target) << "[Desktop Entry]\nExec=/opt/My App/korvane \n";
+  fs::permissions(target, fs::perms(0600));
+  fs::create_symlink(target, entry_);
+  XdgAutostartStore store(entry_);
+  EXPECT_EQ(store.read(), U"/opt/My App/korvane ");
+  ASSERT_TRUE(store.write(U"\"/opt/My App/korvane\""));
+  EXPECT_TRUE(fs::is_symlink(entry_));
+  EXPECT_EQ(fs::read_symlink(entry_), target);
+  EXPECT_EQ(content(), "[Desktop Entry]\nExec=\"/opt/My App/korvane\"\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
 }
 
 TEST_F(XdgAutostart, FailedWriteLeavesTheFileAsItWas) {

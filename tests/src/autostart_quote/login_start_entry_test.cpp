@@ -1,0 +1,215 @@
+// The Linux login-start entry runs exactly the program, whatever its path holds: GLib's own
+// reading of the entry (its key file, the field codes of Exec, then its argument splitting)
+// gives the program's path alone, after the program enabled login start from that path and
+// after the repair; GIO launches it under that name.
+
+#include <gio/gdesktopappinfo.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shellkit/platform/linux/desktop_entry.hpp"
+#include "shellkit/platform/login_start.hpp"
+#include "src/autostart_quote/autostart_quote.hpp"
+
+extern char** environ;
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string content(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The arguments GLib makes of the entry's Exec value: the key file's string, "%%" standing
+// for "%" (the entry has no other field code), then g_shell_parse_argv. Nothing when GLib
+// cannot read it.
+std::optional<std::vector<std::string>> exec_argv(const fs::path& entry) {
+  GKeyFile* file = g_key_file_new();
+  gchar* exec = g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr)
+                    ? g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr)
+                    : nullptr;
+  g_key_file_unref(file);
+  if (exec == nullptr) return std::nullopt;
+  std::string expanded;
+  bool field_codes_valid = true;
+  for (const char* p = exec; *p != '\0'; ++p) {
+    if (*p != '%') {
+      expanded += *p;
+    } else if (*++p == '%') {
+      expanded += '%';
+    } else {
+      field_codes_valid = false;
+      break;
+    }
+  }
+  g_free(exec);
+  gchar** argv = nullptr;
+  if (!field_codes_valid || !g_shell_parse_argv(expanded.c_str(), nullptr, &argv, nullptr)) {
+    return std::nullopt;
+  }
+  std::vector<std::string> arguments(argv, argv + g_strv_length(argv));
+  g_strfreev(argv);
+  return arguments;
+}
+
+class LoginStartEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "login-start-entry-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("LOGIN_START_PROBE_LOG", log_path().c_str(), 1);
+    entry_ = root_ / "config" / "autostart" / "Korvane.desktop";
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("LOGIN_START_PROBE_LOG");
+    fs::remove_all(root_);
+  }
+
+  fs::path log_path() const { return root_ / "launched.log"; }
+
+  // The program at `program`: a copy of the probe, which enables login start when run.
+  static void install(const fs::path& program) {
+    fs::create_directories(program.parent_path());
+    fs::copy_file(LOGIN_START_PROBE, program, fs::copy_options::overwrite_existing);
+  }
+
+  // Runs the program and waits for it; with `replace`, its file is replaced on disk (as an
+  // upgrade does: a new file renamed over it) while it runs, before it enables login start.
+  static void run(const fs::path& program, bool replace = false) {
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    std::string name = program.string();
+    std::string wait = "--wait";
+    char* argv[] = {name.data(), replace ? wait.data() : nullptr, nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, name.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ASSERT_EQ(spawned, 0);
+    if (replace) {
+      const fs::path upgrade = program.string() + ".new";
+      fs::copy_file(LOGIN_START_PROBE, upgrade);
+      fs::rename(upgrade, program);
+    }
+    ASSERT_EQ(::write(input[1], "\n", 1), 1);
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  static std::expected<void, std::string> repair() {
+    return quote_autostart_command(*shellkit::platform::login_start_run_value("Korvane"));
+  }
+
+  // The entry as the shell's component wrote it before it quoted: the path and one space.
+  void put_unquoted(const fs::path& program) const {
+    const std::string exec = program.string() + " ";
+    const shellkit::platform::EntryValue values[] = {
+        {"Type", "Application"}, {"Name", "Korvane"}, {"Exec", exec}};
+    fs::create_directories(entry_.parent_path());
+    std::ofstream(entry_, std::ios::binary) << *shellkit::platform::with_entry_values("", values);
+  }
+
+  // GIO loads the entry and launches it: the program logs the name it was started under.
+  void expect_gio_launches(const fs::path& program) const {
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry_.c_str());
+    ASSERT_NE(info, nullptr) << content(entry_);
+    fs::remove(log_path());
+    GError* error = nullptr;
+    const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+    g_object_unref(info);
+    ASSERT_TRUE(launched) << error->message;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (content(log_path()).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(content(log_path()), program.string() + "\n");
+  }
+
+  fs::path root_;
+  fs::path entry_;
+};
+
+// Each folder name brings one character that Exec reserves or that needs care, under a folder
+// whose name holds a space.
+TEST_F(LoginStartEntry, RunsExactlyTheProgramWhateverItsPathHolds) {
+  const std::vector<std::string> folders{
+      "plain", "a\"b", "a$b", "a`b", "a\\b", "100%", "ünï 日本", "all \" $ ` \\ % ü"};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    const fs::path program = root_ / "My Apps" / folder / "korvane";
+    const std::vector<std::string> only_program{program.string()};
+    install(program);
+
+    run(program);
+    EXPECT_EQ(exec_argv(entry_), only_program) << content(entry_);
+    // GIO looks for the program of Exec before it applies the field codes, so it finds no
+    // program whose path holds a "%" (written "%%" as the rules ask).
+    if (folder.find('%') == std::string::npos) expect_gio_launches(program);
+
+    const std::string enabled = content(entry_);
+    ASSERT_TRUE(repair());
+    EXPECT_EQ(content(entry_), enabled);  // quoted from the first write: nothing to repair
+
+    put_unquoted(program);
+    ASSERT_TRUE(repair());
+    EXPECT_EQ(exec_argv(entry_), only_program) << content(entry_);
+  }
+}
+
+TEST_F(LoginStartEntry, AnEntryThatIsALinkStaysOneAndItsTargetIsReplaced) {
+  const fs::path program = root_ / "My Apps" / "korvane";
+  install(program);
+  const fs::path target = root_ / "dotfiles" / "Korvane.desktop";
+  fs::create_directories(target.parent_path());
+  fs::create_directories(entry_.parent_path());
+  std::ofstream(target) << "[Desktop Entry]\nType=Application\nName=Korvane\nExec=/old\n";
+  fs::create_symlink(target, entry_);
+
+  run(program);
+  EXPECT_TRUE(fs::is_symlink(entry_));
+  EXPECT_EQ(fs::read_symlink(entry_), target);
+  EXPECT_EQ(exec_argv(target), std::vector<std::string>{program.string()});
+
+  const std::string exec = program.string() + " ";
+  const shellkit::platform::EntryValue values[] = {{"Exec", exec}};
+  std::ofstream(target) << *shellkit::platform::with_entry_values(content(target), values);
+  ASSERT_TRUE(repair());
+  EXPECT_TRUE(fs::is_symlink(entry_));
+  EXPECT_EQ(exec_argv(target), std::vector<std::string>{program.string()});
+}
+
+TEST_F(LoginStartEntry, AProgramReplacedWhileItRunsRegistersItsPath) {
+  const fs::path program = root_ / "My Apps" / "korvane";
+  install(program);
+  run(program, true);
+  EXPECT_EQ(exec_argv(entry_), std::vector<std::string>{program.string()}) << content(entry_);
+}
+
+}  // namespace
+}  // namespace korvane
