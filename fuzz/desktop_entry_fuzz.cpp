@@ -1,11 +1,16 @@
 // The desktop-entry reader and writer of the login-start entry: after a read, writing a new
-// command line keeps every line it does not change, and reading again gives that command line.
+// command line keeps every other group, key and value as GLib's key files read them, and
+// reading again gives that command line.
 //
 // Input: the entry's text, a NUL byte, then the new command line (UTF-8, up to a further NUL).
 
+#include <glib.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_input.hpp"
 #include "lib/utf/utf.hpp"
@@ -32,14 +37,32 @@ const fs::path& entry_path() {
   return entry;
 }
 
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> result;
-  for (std::size_t begin = 0;;) {
-    const std::size_t end = text.find('\n', begin);
-    result.push_back(text.substr(begin, end - begin));
-    if (end == std::string_view::npos) return result;
-    begin = end + 1;
+// Every group with its keys and raw values, in order, as GLib's key file reads the text;
+// the login-start command line (Exec of the main group) left out.
+using Reading =
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+Reading others(std::string_view text) {
+  GKeyFile* file = g_key_file_new();
+  fuzz::require(g_key_file_load_from_data(file, text.data(), text.size(),
+                                          G_KEY_FILE_KEEP_TRANSLATIONS, nullptr),
+                "the entry is a key file");
+  Reading reading;
+  gchar** groups = g_key_file_get_groups(file, nullptr);
+  for (gchar** group = groups; *group != nullptr; ++group) {
+    auto& keys =
+        reading.emplace_back(*group, std::vector<std::pair<std::string, std::string>>()).second;
+    gchar** names = g_key_file_get_keys(file, *group, nullptr, nullptr);
+    for (gchar** key = names; *key != nullptr; ++key) {
+      if (std::string_view(*group) == "Desktop Entry" && std::string_view(*key) == "Exec") continue;
+      gchar* value = g_key_file_get_value(file, *group, *key, nullptr);
+      keys.emplace_back(*key, value);
+      g_free(value);
+    }
+    g_strfreev(names);
   }
+  g_strfreev(groups);
+  g_key_file_unref(file);
+  return reading;
 }
 
 }  // namespace
@@ -59,12 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto after = shellkit::platform::read_file(entry);
   fuzz::require(after.has_value(), "the written entry can be read");
 
-  const auto old_lines = lines(before);
-  const auto new_lines = lines(*after);
-  fuzz::require(old_lines.size() == new_lines.size(), "writing keeps the number of lines");
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < old_lines.size(); ++i) changed += old_lines[i] != new_lines[i];
-  fuzz::require(changed <= 1, "writing changes one line at most");
+  fuzz::require(others(before) == others(*after), "writing keeps every other key and value");
 
   shellkit::platform::XdgAutostartStore again(entry);
   fuzz::require(again.read() == value, "reading after writing gives the written command line");

@@ -14,9 +14,10 @@ namespace shellkit::platform {
 // `name` under the Run key of HKEY_CURRENT_USER. Errors are the system's message followed by
 // " (os error <code>)".
 
-// Makes the executable start at login with the command line "<full path of this executable> "
-// (on Windows the Run value, REG_SZ, marked approved by a 12-byte REG_BINARY value, first byte
-// 2, the rest 0).
+// Makes the executable start at login. On Windows the command line is "<full path of this
+// executable> " (the Run value, REG_SZ, marked approved by a 12-byte REG_BINARY value, first
+// byte 2, the rest 0); on Linux the entry's Exec is that path alone, quoted and escaped by the
+// desktop-entry rules, so that it runs the executable whatever its path holds.
 std::expected<void, std::string> enable_login_start(std::string_view name);
 
 // Removes the login start; one that is not there is no error.

@@ -7,6 +7,11 @@
 
 namespace shellkit::platform {
 
+// The program's path as the Run value quotes it: between two double quotes, as it is.
+inline std::u32string run_value_quoted(std::u32string_view path) {
+  return U"\"" + std::u32string(path) + U"\"";
+}
+
 // The place where the operating system keeps the login-start command line of the product:
 // the Exec value of the XDG autostart entry, or the product's value under the Run key of
 // the registry. One store object stands for one open of that place (a Windows form keeps
@@ -23,11 +28,9 @@ class RunValueStore {
   // followed by " (os error <code>)"; the stored value is left as it was.
   virtual std::expected<void, std::string> write(std::u32string_view value) = 0;
 
-  // The program's path as the quoted first item of the command line kept here. The Run value
-  // holds it between two double quotes as it is.
-  virtual std::u32string quote(std::u32string_view path) const {
-    return U"\"" + std::u32string(path) + U"\"";
-  }
+  // The program's path as the quoted first item of the command line kept here; by default as
+  // the Run value quotes it.
+  virtual std::u32string quote(std::u32string_view path) const { return run_value_quoted(path); }
 };
 
 }  // namespace shellkit::platform

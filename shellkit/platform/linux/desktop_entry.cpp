@@ -15,10 +15,10 @@ using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_unref)>;
 // Comments and translations are kept, so that writing the file back loses nothing.
 std::optional<KeyFile> load(std::string_view text) {
   KeyFile file(g_key_file_new(), g_key_file_unref);
-  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(),
-                                 static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS |
-                                                            G_KEY_FILE_KEEP_TRANSLATIONS),
-                                 nullptr)) {
+  if (!g_key_file_load_from_data(
+          file.get(), text.data(), text.size(),
+          static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
+          nullptr)) {
     return std::nullopt;
   }
   return file;
@@ -41,8 +41,7 @@ std::optional<std::string> with_entry_values(std::string_view text,
   auto file = load(text);
   if (!file) return std::nullopt;
   for (const auto& [key, value] : values) {
-    g_key_file_set_string(file->get(), GROUP, std::string(key).c_str(),
-                          std::string(value).c_str());
+    g_key_file_set_string(file->get(), GROUP, std::string(key).c_str(), std::string(value).c_str());
   }
   gsize length = 0;
   gchar* data = g_key_file_to_data(file->get(), &length, nullptr);

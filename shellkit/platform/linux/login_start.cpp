@@ -21,9 +21,12 @@ std::expected<void, std::string> enable_login_start(std::string_view name) {
   // The path is quoted from the first write on: unquoted, a path with a space or a character
   // that Exec reserves would not start at the next login.
   const std::string exec = exec_argument(executable->string());
-  const EntryValue values[] = {{"Type", "Application"},       {"Version", "1.0"},
-                               {"Name", name},                {"Exec", exec},
-                               {"Terminal", "false"},         {"StartupNotify", "false"},
+  const EntryValue values[] = {{"Type", "Application"},
+                               {"Version", "1.0"},
+                               {"Name", name},
+                               {"Exec", exec},
+                               {"Terminal", "false"},
+                               {"StartupNotify", "false"},
                                {"X-GNOME-Autostart-enabled", "true"}};
   return replace_file(entry, *with_entry_values("", values), 0644);
 }

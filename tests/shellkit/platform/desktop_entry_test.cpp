@@ -18,7 +18,8 @@ TEST(DesktopEntry, ReadsTheMainGroupsValueWithItsEscapesDecoded) {
       {"[Desktop Entry]\nExec=\\s/opt/a\\sb\n", " /opt/a b"},
       {"[Desktop Entry]\nExec=a\\nb\\tc\\rd\\\\e\n", "a\nb\tc\rd\\e"},
       // Quotes and shell characters are no string escapes: the value keeps them.
-      {"[Desktop Entry]\nExec=\"/opt/x\" \\\\\"q\\\\\" $HOME %%\n", "\"/opt/x\" \\\"q\\\" $HOME %%"},
+      {"[Desktop Entry]\nExec=\"/opt/x\" \\\\\"q\\\\\" $HOME %%\n",
+       "\"/opt/x\" \\\"q\\\" $HOME %%"},
       // Blanks around "=" go, a trailing space stays: the component's old form ends in one.
       {"# Exec=comment\n[Desktop Action x]\nExec=action\n[Desktop Entry]\nExec[de]=localised\n"
        "#Exec=commented\nExec  =  /opt/korvane \n",

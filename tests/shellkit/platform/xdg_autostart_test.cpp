@@ -79,9 +79,10 @@ TEST_F(XdgAutostart, WriteReplacesTheExecValueKeepsTheRestAndTheMode) {
   EXPECT_EQ(store.read(), U" /opt/My App/korvane\\x ");
   ASSERT_TRUE(store.write(U"\"/opt/My App/korvane\\x\" ü"));
   // The key file writes the other lines anew: the same groups, keys and comments.
-  EXPECT_EQ(content(),
-            "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
-            "ü\nX-Extra=1\n\n[Desktop Action a]\nExec=other\n");
+  EXPECT_EQ(
+      content(),
+      "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
+      "ü\nX-Extra=1\n\n[Desktop Action a]\nExec=other\n");
   EXPECT_EQ(fs::status(entry_).permissions(), fs::perms(0640));
   EXPECT_EQ(files(), std::vector<fs::path>{"Korvane.desktop"});  // no temporary file left
   EXPECT_EQ(XdgAutostartStore(entry_).read(), U"\"/opt/My App/korvane\\x\" ü");

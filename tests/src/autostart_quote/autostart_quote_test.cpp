@@ -35,10 +35,9 @@ TEST(QuotedRunValue, Table) {
           {U"/opt/Korvane/korvane ", U"/opt/Korvane/korvane"},
           {U"/opt/My App/korvane ", U"\"/opt/My App/korvane\""},
       });
-  // The Run value's quotes: the path between two double quotes as it is.
-  const auto quote = [](std::u32string_view path) { return U"\"" + std::u32string(path) + U"\""; };
   for (const auto& c : cases) {
-    EXPECT_EQ(quoted_run_value(c.value, quote), c.quoted) << utf::utf32_to_utf8(c.value);
+    EXPECT_EQ(quoted_run_value(c.value, shellkit::platform::run_value_quoted), c.quoted)
+        << utf::utf32_to_utf8(c.value);
   }
 }
 

@@ -158,8 +158,8 @@ class LoginStartEntry : public ::testing::Test {
 // Each folder name brings one character that Exec reserves or that needs care, under a folder
 // whose name holds a space.
 TEST_F(LoginStartEntry, RunsExactlyTheProgramWhateverItsPathHolds) {
-  const std::vector<std::string> folders{
-      "plain", "a\"b", "a$b", "a`b", "a\\b", "100%", "ünï 日本", "all \" $ ` \\ % ü"};
+  const std::vector<std::string> folders{"plain", "a\"b", "a$b",      "a`b",
+                                         "a\\b",  "100%", "ünï 日本", "all \" $ ` \\ % ü"};
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     const fs::path program = root_ / "My Apps" / folder / "korvane";
