@@ -208,11 +208,17 @@ class Session:
         self.record_file = os.path.join(self.root, "opened.txt")
         self.shells = []
         self._processes = []
-        self.env = self._make_home(handler)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
-        self.display = self._start_display()
-        self.env["DISPLAY"] = self.display
-        self.server = PageServer(directory=pages) if server else None
+        self.server = None
+        try:
+            self.env = self._make_home(handler)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
+            self.display = self._start_display()
+            self.env["DISPLAY"] = self.display
+            self.server = PageServer(directory=pages) if server else None
+        except BaseException:
+            # What started before the failure ends here, as no "with" block will end it.
+            self.__exit__(None, None, None)
+            raise
 
     # -- set-up -----------------------------------------------------------------------------
 

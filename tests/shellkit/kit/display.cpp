@@ -1,6 +1,7 @@
 #include "tests/shellkit/kit/display.hpp"
 
 #include <gtk/gtk.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace shellkit::test {
 
 namespace {
 
 pid_t xvfb = 0;
+pid_t bus = 0;
 std::string home_folder;
 
 void remove_home() {
@@ -22,40 +26,81 @@ void remove_home() {
   std::filesystem::remove_all(home_folder, ignored);
 }
 
-void stop_xvfb() {
-  if (xvfb > 0) {
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+void stop(pid_t pid) {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
   }
 }
 
-// Starts Xvfb, which writes the number of the display it found free to the pipe.
-std::string start_xvfb() {
+// Starts a server that writes the line it is ready with (its display number, its address) to
+// the descriptor that `command` names by "{fd}"; that line.
+std::string start_server(pid_t& pid, std::vector<std::string> command) {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  xvfb = fork();
-  if (xvfb == 0) {
-    close(fds[0]);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+  for (std::string& argument : command) {
+    if (const auto at = argument.find("{fd}"); at != std::string::npos)
+      argument.replace(at, 4, "3");
+  }
+  pid = fork();
+  if (pid == 0) {
+    // The server ends with the test process, however that ends, and holds none of its files:
+    // a pipe left open in it would keep a reader of the test's output waiting.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(fds[1], 3);
+    close_range(4, ~0U, 0);
+    std::vector<char*> argv;
+    for (std::string& argument : command) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
-  std::string number;
+  std::string line;
   char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
   close(fds[0]);
-  std::atexit(stop_xvfb);
-  return number.empty() ? "" : ":" + number;
+  return line;
+}
+
+// A message bus of the test's own, which starts no services: what the libraries would have a
+// bus launch for them does not outlive the test.
+constexpr std::string_view BUS_CONFIG =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={home}</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+void start_bus() {
+  std::string config(BUS_CONFIG);
+  config.replace(config.find("{home}"), 6, home_folder);
+  const std::string path = home_folder + "/bus.conf";
+  if (!g_file_set_contents(path.c_str(), config.data(), static_cast<gssize>(config.size()),
+                           nullptr)) {
+    return;
+  }
+  const std::string address = start_server(
+      bus, {"dbus-daemon", "--nofork", "--config-file=" + path, "--print-address={fd}"});
+  std::atexit([] { stop(bus); });
+  if (!address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 }  // namespace
 
 void ensure_display_and_home() {
   if (!std::getenv("DISPLAY")) {
-    std::string display = start_xvfb();
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const std::string number = start_server(
+        xvfb, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    std::atexit([] { stop(xvfb); });
+    if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
   }
   unsetenv("WAYLAND_DISPLAY");
   setenv("NO_AT_BRIDGE", "1", 1);
@@ -66,6 +111,8 @@ void ensure_display_and_home() {
   setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
   g_free(home);
+  // A death test's child runs this again, and uses the bus of its parent.
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) start_bus();
 }
 
 void close_all_windows() {

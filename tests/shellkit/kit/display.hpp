@@ -8,8 +8,9 @@
 
 namespace shellkit::test {
 
-// Gives the test process an X display and a temporary home: the one in DISPLAY, or a private
-// Xvfb server started on a free display number.
+// Gives the test process an X display, a temporary home and a message bus of its own: the
+// display in DISPLAY, or a private Xvfb server started on a free display number. The servers it
+// starts end with the process.
 void ensure_display_and_home();
 
 // Closes every window, which ends the kit's run.
