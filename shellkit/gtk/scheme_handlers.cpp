@@ -6,9 +6,6 @@ namespace shellkit::detail {
 
 namespace {
 
-// Page calls carry small argument objects; a larger body is refused unread.
-constexpr gsize MAX_BODY = 16 * 1024 * 1024;
-
 void on_own_origin_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& gui = *static_cast<GtkGui*>(data);
   finish_scheme_request(request, gui.host().serve_own_origin(
@@ -17,7 +14,8 @@ void on_own_origin_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 // Every reply may be read by the calling page whatever its origin: the decision has been made
-// on the origin already.
+// on the origin already. A request that carries a header of its own (a typed body, say) is
+// preceded by a preflight, which these headers admit, so that the call itself is answered.
 HeaderList cors_headers(const std::string& origin) {
   return {{"Access-Control-Allow-Origin", origin.empty() ? "*" : origin},
           {"Access-Control-Allow-Methods", "POST"},
@@ -42,7 +40,8 @@ gboolean finish_on_main_thread(gpointer data) {
 }
 
 // The answer channel of one request: the request is kept until the answer, which reaches the
-// main thread before it is sent.
+// main thread before it is sent. An answer after the window closed finishes the request all
+// the same: WebKit has stopped its task and lets it go, and so does the kit.
 std::function<void(bool, std::string)> answer_for(WebKitURISchemeRequest* request,
                                                   std::string origin) {
   g_object_ref(request);
@@ -50,26 +49,6 @@ std::function<void(bool, std::string)> answer_for(WebKitURISchemeRequest* reques
     g_main_context_invoke(nullptr, finish_on_main_thread,
                           new PendingAnswer{request, origin, ok, std::move(json)});
   };
-}
-
-std::expected<std::string, std::string> read_body(WebKitURISchemeRequest* request) {
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  std::string text;
-  if (!body) return text;
-  char chunk[16384];
-  gsize read = 0;
-  do {
-    GError* error = nullptr;
-    if (!g_input_stream_read_all(body, chunk, sizeof chunk, &read, nullptr, &error)) {
-      std::string message = error->message;
-      g_error_free(error);
-      return std::unexpected("cannot read the call's arguments: " + message);
-    }
-    text.append(chunk, read);
-    if (text.size() > MAX_BODY)
-      return std::unexpected(std::string("the call's arguments are too large"));
-  } while (read == sizeof chunk);
-  return text;
 }
 
 void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -81,12 +60,12 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const WebViewWindow* window = gui.find(webkit_uri_scheme_request_get_web_view(request));
+  // The body is never asked for: WebKitGTK crashes when a handler asks for a Blob- or
+  // FormData-backed one, which any page, frame or worker can send. The call is in the address.
+  auto address = [request] { return std::string_view(webkit_uri_scheme_request_get_uri(request)); };
   BridgeRequest call{std::move(method), webkit_uri_scheme_request_get_path(request), origin,
-                     window ? std::optional<std::string>(window->label) : std::nullopt};
-  auto answer = answer_for(request, std::move(origin));
-  // A request the kit refuses for its method or its sender is refused unread.
-  auto body = call.method == "POST" && call.window_label ? read_body(request) : std::string();
-  gui.host().page_call(call, std::move(body), std::move(answer));
+                     window ? std::optional<std::string>(window->label) : std::nullopt, address};
+  gui.host().page_call(call, answer_for(request, std::move(origin)));
 }
 
 }  // namespace

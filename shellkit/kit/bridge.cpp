@@ -1,25 +1,17 @@
-// The bridge's decision and dispatch of one page call. The layer below delivers each POST to
-// "shellkit-ipc://localhost/<percent-encoded key>" with the JSON arguments as its body; the
-// call is decided and routed by the access authority, then handled by the component of its
-// module or by the application's command handler.
+// The bridge's decision and dispatch of one page call, in the address form of call_address.hpp.
+// The call is decided from its key, its origin and its window by the access authority before
+// its arguments are read, then handled by the component of its module or by the application's
+// command handler.
 
 #include <variant>
 
 #include "shellkit/access/access_authority.hpp"
+#include "shellkit/kit/call_address.hpp"
 #include "shellkit/kit/runtime.hpp"
 
 namespace shellkit::detail {
 
 namespace {
-
-std::expected<nlohmann::json, std::string> parse_arguments(
-    std::expected<std::string, std::string> body) {
-  if (!body) return std::unexpected(body.error());
-  if (body->empty()) return nlohmann::json::object();
-  auto args = nlohmann::json::parse(*body, nullptr, false);
-  if (args.is_discarded()) return std::unexpected(std::string("the call's arguments are not JSON"));
-  return args;
-}
 
 Component* component_for(const Runtime& runtime, std::string_view module) {
   for (const auto& component : runtime.components) {
@@ -30,7 +22,7 @@ Component* component_for(const Runtime& runtime, std::string_view module) {
 
 }  // namespace
 
-void Runtime::page_call(const BridgeRequest& request, std::expected<std::string, std::string> body,
+void Runtime::page_call(const BridgeRequest& request,
                         std::function<void(bool ok, std::string json)> answer) {
   Reply reply(std::move(answer));
   if (request.method != "POST" || !request.window_label) {
@@ -38,14 +30,7 @@ void Runtime::page_call(const BridgeRequest& request, std::expected<std::string,
     return;
   }
   const std::string& label = *request.window_label;
-  std::string_view path = request.path;
-  std::string key = url::percent_decode(path.substr(path.starts_with('/') ? 1 : 0));
-  auto args = parse_arguments(std::move(body));
-  if (!args) {
-    reply.reject(args.error());
-    return;
-  }
-
+  std::string key = call_key(request.path);
   const std::string& origin = request.origin;
   Caller caller =
       classify_caller(origin.empty() ? std::nullopt : std::optional<std::string_view>(origin));
@@ -56,6 +41,11 @@ void Runtime::page_call(const BridgeRequest& request, std::expected<std::string,
   }
   if (!route) {
     reply.reject(route.error());
+    return;
+  }
+  auto args = call_arguments(request.address());
+  if (!args) {
+    reply.reject(args.error());
     return;
   }
 

@@ -13,10 +13,12 @@ const std::string_view BRIDGE_SCRIPT = R"js((() => {
   let lastId = 0;
   const bridge = Object.freeze({
     invoke(key, args = {}, options = undefined) {
-      return post('shellkit-ipc://localhost/' + encode(key), {
+      // The whole call travels in the address: no body and no header, so one request and no
+      // preflight. Arguments that JSON cannot hold are sent as none, as a body would be.
+      const json = stringify(args);
+      const query = json === undefined ? '' : '?' + encode(json);
+      return post('shellkit-ipc://localhost/' + encode(key) + query, {
         method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: stringify(args),
       }).then((response) => response.text().then((text) => {
         const value = text === '' ? null : parse(text);
         if (response.status !== 200) throw value;

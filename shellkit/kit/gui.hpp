@@ -33,12 +33,16 @@ struct SchemeAnswer {
   std::vector<std::uint8_t> body;
 };
 
-// One request to the bridge scheme, as the web engine delivered it.
+// One request to the bridge scheme, as the web engine delivered it (the call's address form is
+// in shellkit/kit/call_address.hpp). Its body is never read.
 struct BridgeRequest {
   std::string method;
   std::string path;    // the URI's path: "/" and the percent-encoded command key
   std::string origin;  // the Origin header; empty when the request carried none
   std::optional<std::string> window_label;  // none: not sent by a window of the kit
+  // The whole URI, taken from the engine only when asked: once the call is admitted. Valid
+  // during the page call.
+  std::function<std::string_view()> address;
 };
 
 // What the layer builds a window and its web view from.
@@ -64,9 +68,9 @@ class GuiHost {
   virtual void new_window_requested(std::string_view label, std::string_view address) = 0;
   virtual void window_closed(std::string_view label) = 0;
   virtual SchemeAnswer serve_own_origin(std::string_view uri, std::string_view origin) = 0;
-  // Decides and dispatches one page call. `body` is the request's body, or why it could not
-  // be read. `answer` takes the reply once (ok, JSON text), from any thread.
-  virtual void page_call(const BridgeRequest& request, std::expected<std::string, std::string> body,
+  // Decides and dispatches one page call. `answer` takes the reply once (ok, JSON text), from
+  // any thread.
+  virtual void page_call(const BridgeRequest& request,
                          std::function<void(bool ok, std::string json)> answer) = 0;
 
  protected:

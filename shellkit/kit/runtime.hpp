@@ -42,7 +42,7 @@ struct Runtime final : std::enable_shared_from_this<Runtime>, GuiHost {
   void new_window_requested(std::string_view label, std::string_view address) override;
   void window_closed(std::string_view label) override;
   SchemeAnswer serve_own_origin(std::string_view uri, std::string_view origin) override;
-  void page_call(const BridgeRequest& request, std::expected<std::string, std::string> body,
+  void page_call(const BridgeRequest& request,
                  std::function<void(bool ok, std::string json)> answer) override;
 
   ShellContext context;
