@@ -8,6 +8,20 @@ def refused(key):
     return {"error": "Command %s not allowed by ACL" % key}
 
 
+IS_ENABLED = "plugin:autostart|is_enabled"
+BODY_KINDS = ("string", "empty", "blob", "typed_blob", "file", "form_data_text", "form_data_blob",
+              "array_buffer", "typed_array", "url_search_params")
+# WebKit sends no request whose body is a stream.
+STREAM_BODY = {"readable_stream": {
+    "thrown": "NotSupportedError: ReadableStream uploading is not supported"}}
+ADMITTED = {"status": 200, "value": False}
+REFUSED = {"status": 400, "value": refused(IS_ENABLED)["error"]}
+
+
+def every_body(answer):
+    return {kind: answer for kind in BODY_KINDS} | STREAM_BODY
+
+
 ALL_REFUSED = {
     "open_https": refused("plugin:opener|open_url"),
     "open_file": refused("plugin:opener|open_url"),
@@ -46,6 +60,45 @@ class BridgeTest(unittest.TestCase):
                 self.assertEqual(s.opened(), [])
             finally:
                 other.close()
+
+
+
+class HostileCallerTest(unittest.TestCase):
+    """Every kind of request body from every kind of caller: the bridge reads none of them, so
+    each call is answered by the decision on its key, origin and window alone, and the shell
+    answers a plain call through window.shellkit afterwards."""
+
+    def table(self, top_document):
+        with Session() as s:
+            other = PageServer(5175)
+            try:
+                shell = s.start(top_document)
+                table = s.wait_report("table", 120)
+                self.assertIsNone(shell.process.poll(), shell.stderr())
+                return table
+            finally:
+                other.close()
+
+    def test_admitted_origin_with_its_frames_and_worker(self):
+        self.assertEqual(self.table("http://127.0.0.1:5174/bodies.html?embedded"), {
+            "top": every_body(ADMITTED),
+            "same_origin_frame": every_body(ADMITTED),
+            "worker": every_body(ADMITTED),
+            "foreign_frame": every_body(REFUSED),
+            "sandboxed_frame": every_body(REFUSED),
+            "bad_arguments": {
+                "not_json": {"status": 400, "value": "the call's arguments are not JSON"},
+                "too_large": {"status": 400, "value": "the call's arguments are too large"},
+            },
+            "plain_call": {"ok": False},
+        })
+
+    def test_refused_origin_gets_the_refusal_whatever_it_sends(self):
+        self.assertEqual(self.table("http://127.0.0.1:5175/bodies.html"), {
+            "top": every_body(REFUSED),
+            "bad_arguments": {"not_json": REFUSED, "too_large": REFUSED},
+            "plain_call": refused(IS_ENABLED),
+        })
 
 
 if __name__ == "__main__":
