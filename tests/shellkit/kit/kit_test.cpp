@@ -6,6 +6,7 @@
 
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "lib/glob/glob.hpp"
 #include "shellkit/access/access_authority.hpp"
@@ -105,19 +106,19 @@ CommandGrant local_grant() {
   return CommandGrant{LocalOrigin{}, {*glob::compile("main")}, {}, std::nullopt};
 }
 
-ShellContext probe_context() {
+ShellContext probe_context(std::string_view page = PROBE_PAGE,
+                           std::initializer_list<const char*> keys = {
+                               "plugin:probe|echo", "plugin:probe|later",
+                               "plugin:probe|other_thread", "plugin:probe|dropped",
+                               "plugin:probe|missing", "plugin:probe|done", "plugin:ghost|run"}) {
   AccessPolicy policy;
-  for (const char* key :
-       {"plugin:probe|echo", "plugin:probe|later", "plugin:probe|other_thread",
-        "plugin:probe|dropped", "plugin:probe|missing", "plugin:probe|done", "plugin:ghost|run"}) {
-    policy.allowed_commands[key].push_back(local_grant());
-  }
+  for (const char* key : keys) policy.allowed_commands[key].push_back(local_grant());
   ShellContext context{.config = {},
                        .package_identity = {},
                        .app_icon = std::nullopt,
                        .default_window_icon = std::nullopt,
                        .access_authority = AccessAuthority({}, std::move(policy)),
-                       .asset_provider = std::make_unique<test::SinglePageAssets>(PROBE_PAGE),
+                       .asset_provider = std::make_unique<test::SinglePageAssets>(page),
                        .page_scripts = std::vector<std::string_view>{
                            "window.order = [typeof window.__SHELLKIT_BRIDGE__ + ' context'];"}};
   context.config.application_identifier = "com.example.kit-test";
@@ -178,6 +179,107 @@ TEST_F(KitTest, PageOfOwnOriginCallsThroughTheBridge) {
   EXPECT_EQ(report["bridge_enumerable"], false);
   EXPECT_EQ(report["bridge_kept"], true);
   EXPECT_EQ(report["script_order"], json({"object context", "component"}));
+}
+
+// Every way a call can go, one after another; the last call is answered only after its window
+// has closed.
+constexpr std::string_view PATHS_PAGE = R"html(<!doctype html>
+<html><body><script>
+(async () => {
+  const bridge = window.__SHELLKIT_BRIDGE__;
+  const address = 'shellkit-ipc://localhost/' + encodeURIComponent('plugin:probe|echo');
+  const settle = (call) => call().catch(() => {});
+  await settle(() => bridge.invoke('plugin:probe|echo', { n: 1 }));
+  await settle(() => bridge.invoke('plugin:probe|secret', {}));
+  await settle(() => bridge.invoke('plugin:probe|missing', {}));
+  await settle(() => bridge.invoke('plugin:probe|dropped', {}));
+  await settle(() => fetch(address + '?%7Bnot', { method: 'POST' }));
+  await settle(() => fetch(address, { method: 'GET' }));
+  await settle(() => fetch(address, { method: 'POST', body: new Blob(['{}']) }));
+  await settle(() => fetch(address, { method: 'POST', headers: { 'Content-Type': 'text/json' } }));
+  bridge.invoke('plugin:probe|held', {});
+})();
+</script></body></html>
+)html";
+
+// Answers echo, lets dropped go, and keeps the reply of held: it closes the page's window,
+// answers the reply once the window is gone, and then closes the last window.
+class Holder final : public Component {
+ public:
+  explicit Holder(bool& answered_late) : answered_late_(answered_late) {}
+
+  std::string_view module_name() const override { return "probe"; }
+  std::expected<void, std::string> initialise(Application&) override { return {}; }
+
+  bool handle(const Call& call) override {
+    if (call.command == "echo") {
+      call.reply.resolve(call.args);
+    } else if (call.command == "held") {
+      held_.emplace(call.reply);
+      g_idle_add(close_page_then_answer, this);
+    } else if (call.command != "dropped") {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static gboolean close_page_then_answer(gpointer self) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+      if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "page") == 0) {
+        gtk_window_destroy(GTK_WINDOW(w->data));
+      }
+    }
+    g_list_free(windows);
+    g_timeout_add(200, answer_then_watch, self);
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean answer_then_watch(gpointer self) {
+    auto& holder = *static_cast<Holder*>(self);
+    holder.held_->resolve("after the window closed");
+    holder.answered_late_ = holder.held_->answered();
+    holder.held_.reset();
+    // The finished request goes through WebKit's stopped task before the run ends.
+    g_timeout_add(500, [](gpointer) {
+      test::close_all_windows();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+    return G_SOURCE_REMOVE;
+  }
+
+  bool& answered_late_;
+  std::optional<Reply> held_;
+};
+
+TEST_F(KitTest, EveryPathOfACallEndsAlsoWhenTheAnswerComesAfterTheWindowClosed) {
+  bool answered_late = false;
+  Builder builder;
+  builder.component(std::make_unique<Holder>(answered_late));
+  builder.setup([](Application& app) -> std::expected<void, std::string> {
+    g_timeout_add_seconds(
+        60,
+        [](gpointer) {
+          test::close_all_windows();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    // The second window keeps the run going after the page's window has closed.
+    for (auto [label, title, address] : {std::tuple{"main", "page", "shellkit://localhost/"},
+                                         std::tuple{"other", "other", "about:blank"}}) {
+      auto window = app.build_window(
+          {.label = label, .url = *url::parse(address), .title = title});
+      if (!window) return std::unexpected(window.error());
+    }
+    return {};
+  });
+
+  ASSERT_TRUE(run(std::move(builder),
+                  probe_context(PATHS_PAGE, {"plugin:probe|echo", "plugin:probe|dropped",
+                                             "plugin:probe|missing", "plugin:probe|held"})));
+
+  EXPECT_TRUE(answered_late) << "the held call never arrived";
 }
 
 // Records the order of initialisation and keeps the application, as components do; fails when
