@@ -6,7 +6,6 @@
 
 #include <map>
 #include <thread>
-#include <tuple>
 
 #include "lib/glob/glob.hpp"
 #include "shellkit/access/access_authority.hpp"
@@ -125,8 +124,10 @@ ShellContext probe_context(std::string_view page = PROBE_PAGE,
   return context;
 }
 
-SetupHook open_probe_window() {
-  return [](Application& app) -> std::expected<void, std::string> {
+// Opens the windows, by default the window "main" on the probe page.
+SetupHook open_probe_windows(std::vector<WindowDescription> windows = {
+                                 {.label = "main", .url = *url::parse("shellkit://localhost/")}}) {
+  return [windows = std::move(windows)](Application& app) -> std::expected<void, std::string> {
     // A page that never reports ends the test instead of hanging it.
     g_timeout_add_seconds(
         60,
@@ -135,9 +136,10 @@ SetupHook open_probe_window() {
           return G_SOURCE_REMOVE;
         },
         nullptr);
-    WindowDescription probe{.label = "main", .url = *url::parse("shellkit://localhost/")};
-    auto window = app.build_window(std::move(probe));
-    if (!window) return std::unexpected(window.error());
+    for (const WindowDescription& description : windows) {
+      auto window = app.build_window(description);
+      if (!window) return std::unexpected(window.error());
+    }
     return {};
   };
 }
@@ -156,7 +158,7 @@ TEST_F(KitTest, PageOfOwnOriginCallsThroughTheBridge) {
     call.reply.resolve({{"hello", call.args["who"]}, {"local", call.caller.local}});
     return true;
   });
-  builder.setup(open_probe_window());
+  builder.setup(open_probe_windows());
 
   ASSERT_TRUE(run(std::move(builder), probe_context()));
 
@@ -257,23 +259,10 @@ TEST_F(KitTest, EveryPathOfACallEndsAlsoWhenTheAnswerComesAfterTheWindowClosed) 
   bool answered_late = false;
   Builder builder;
   builder.component(std::make_unique<Holder>(answered_late));
-  builder.setup([](Application& app) -> std::expected<void, std::string> {
-    g_timeout_add_seconds(
-        60,
-        [](gpointer) {
-          test::close_all_windows();
-          return G_SOURCE_REMOVE;
-        },
-        nullptr);
-    // The second window keeps the run going after the page's window has closed.
-    for (auto [label, title, address] : {std::tuple{"main", "page", "shellkit://localhost/"},
-                                         std::tuple{"other", "other", "about:blank"}}) {
-      auto window = app.build_window(
-          {.label = label, .url = *url::parse(address), .title = title});
-      if (!window) return std::unexpected(window.error());
-    }
-    return {};
-  });
+  // The second window keeps the run going after the page's window has closed.
+  builder.setup(open_probe_windows(
+      {{.label = "main", .url = *url::parse("shellkit://localhost/"), .title = "page"},
+       {.label = "other", .url = *url::parse("about:blank"), .title = "other"}}));
 
   ASSERT_TRUE(run(std::move(builder),
                   probe_context(PATHS_PAGE, {"plugin:probe|echo", "plugin:probe|dropped",
