@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(args && *args == nlohmann::json::object(), "no arguments are the empty object");
   } else {
     const auto parsed = nlohmann::json::parse(args_text, nullptr, false);
-    fuzz::require(parsed.is_discarded() ? !args && args.error() == "the call's arguments are not JSON"
-                                        : args && *args == parsed,
+    fuzz::require(parsed.is_discarded()
+                      ? !args && args.error() == "the call's arguments are not JSON"
+                      : args && *args == parsed,
                   "the arguments are their JSON text");
   }
 

@@ -1,8 +1,8 @@
 // Reading a page call from its address: the key from the path, the arguments from the query.
 
-#include <gtest/gtest.h>
-
 #include "shellkit/kit/call_address.hpp"
+
+#include <gtest/gtest.h>
 
 namespace shellkit {
 namespace {
@@ -15,8 +15,8 @@ TEST(CallAddressTest, KeyIsThePathDecoded) {
       {"/quote_autostart_command", "quote_autostart_command"},
       {"/", ""},
       {"", ""},
-      {"//twice", "/twice"},               // one leading "/" only
-      {"/a%2", "a%2"},                     // a broken escape stays as it is
+      {"//twice", "/twice"},  // one leading "/" only
+      {"/a%2", "a%2"},        // a broken escape stays as it is
       {"/gr%C3%BC%C3%9F", "gr\xC3\xBC\xC3\x9F"},
   };
   for (const auto& [path, key] : cases) EXPECT_EQ(call_key(path), key) << path;

@@ -234,20 +234,23 @@ class Holder final : public Component {
       }
     }
     g_list_free(windows);
-    g_timeout_add(200, answer_then_watch, self);
+    g_timeout_add(200, answer_late, self);
     return G_SOURCE_REMOVE;
   }
 
-  static gboolean answer_then_watch(gpointer self) {
+  static gboolean answer_late(gpointer self) {
     auto& holder = *static_cast<Holder*>(self);
     holder.held_->resolve("after the window closed");
     holder.answered_late_ = holder.held_->answered();
     holder.held_.reset();
     // The finished request goes through WebKit's stopped task before the run ends.
-    g_timeout_add(500, [](gpointer) {
-      test::close_all_windows();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        500,
+        [](gpointer) {
+          test::close_all_windows();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
     return G_SOURCE_REMOVE;
   }
 
