@@ -1,5 +1,3 @@
-#include <unicode/uidna.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <string_view>
 
 #include "lib/url/detail.hpp"
+#include "lib/url/idna.hpp"
 #include "lib/url/url.hpp"
 #include "lib/utf/utf.hpp"
 
@@ -273,40 +272,9 @@ std::string serialize_ipv6(const Ipv6& address) {
 
 // --- Domains ----------------------------------------------------------------------------------
 
-// Unicode ToASCII with CheckHyphens, UseSTD3ASCIIRules and VerifyDnsLength off, CheckBidi and
-// CheckJoiners on, nontransitional processing.
-std::optional<std::string> unicode_to_ascii(std::string_view domain) {
-  static UIDNA* const idna = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UIDNA* opened = uidna_openUTS46(
-        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
-    return U_SUCCESS(status) ? opened : nullptr;
-  }();
-  // ICU takes lengths as int32_t.
-  if (idna == nullptr || domain.size() > (INT32_MAX - 16) / 2) return std::nullopt;
-  // ICU always reports these; with the checks above turned off they are not failures.
-  constexpr std::uint32_t kIgnored = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
-                                     UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
-                                     UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
-  std::string out(domain.size() * 2 + 16, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    UErrorCode status = U_ZERO_ERROR;
-    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length =
-        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                               static_cast<int32_t>(out.size()), &info, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(static_cast<std::size_t>(length));
-      continue;
-    }
-    if (U_FAILURE(status) || (info.errors & ~kIgnored) != 0) return std::nullopt;
-    out.resize(static_cast<std::size_t>(length));
-    return out;
-  }
-  return std::nullopt;
-}
-
-// The domain parser, not strict: an ASCII domain is only lowercased.
+// The domain parser, not strict. An ASCII domain is only lowercased: Unicode ToASCII gives an
+// ASCII domain back lowercased or fails, and on failure domain-to-ASCII falls back to the
+// lowercased domain, so every ASCII domain comes out lowercased, an invalid "xn--" label included.
 HostResult parse_domain(std::string_view domain) {
   std::string result;
   if (is_ascii(domain)) {
@@ -315,7 +283,7 @@ HostResult parse_domain(std::string_view domain) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   } else {
-    auto ascii = unicode_to_ascii(domain);
+    auto ascii = idna::to_ascii(domain);
     if (!ascii) return std::unexpected("invalid domain");
     result = std::move(*ascii);
   }

@@ -12,14 +12,14 @@ bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 bool is_scalar(char32_t c) { return c <= 0x10FFFF && !is_surrogate(c); }
 
-// One decoding step at the start of s (not empty): the code point and the bytes it takes, or,
-// for an ill-formed sequence, U+FFFD and the length of its maximal subpart (at least 1).
-struct Step {
-  char32_t code_point;
-  std::size_t length;
-};
+// True when the step decoded a sequence rather than replacing one (U+FFFD itself is valid).
+bool is_valid_step(std::string_view s, const Decoded& step) {
+  return step.code_point != REPLACEMENT || s.substr(0, step.length) == REPLACEMENT_UTF8;
+}
 
-Step decode_one(std::string_view s) {
+}  // namespace
+
+Decoded decode_utf8(std::string_view s) {
   const auto b0 = static_cast<unsigned char>(s[0]);
   if (b0 < 0x80) return {b0, 1};
   std::size_t needed = 0;
@@ -53,13 +53,6 @@ Step decode_one(std::string_view s) {
   return {code_point, needed + 1};
 }
 
-// True when the step decoded a sequence rather than replacing one (U+FFFD itself is valid).
-bool is_valid_step(std::string_view s, const Step& step) {
-  return step.code_point != REPLACEMENT || s.substr(0, step.length) == REPLACEMENT_UTF8;
-}
-
-}  // namespace
-
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -68,7 +61,7 @@ bool is_valid_utf8(std::string_view bytes) {
       continue;
     }
     const std::string_view rest = bytes.substr(i);
-    const Step step = decode_one(rest);
+    const Decoded step = decode_utf8(rest);
     if (!is_valid_step(rest, step)) return false;
     i += step.length;
   }
@@ -82,7 +75,7 @@ std::string to_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const std::string_view rest = bytes.substr(i);
-    const Step step = decode_one(rest);
+    const Decoded step = decode_utf8(rest);
     out.append(is_valid_step(rest, step) ? rest.substr(0, step.length) : REPLACEMENT_UTF8);
     i += step.length;
   }
@@ -94,34 +87,36 @@ std::u32string utf8_to_utf32(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const Step step = decode_one(bytes.substr(i));
+    const Decoded step = decode_utf8(bytes.substr(i));
     out.push_back(step.code_point);
     i += step.length;
   }
   return out;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+  if (!is_scalar(c)) c = REPLACEMENT;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
 std::string utf32_to_utf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) {
-    if (!is_scalar(c)) c = REPLACEMENT;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (char32_t c : text) append_utf8(out, c);
   return out;
 }
 

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace utf {
+
+// The first code point of bytes (not empty) and the bytes it takes; an ill-formed sequence reads
+// as U+FFFD and takes its maximal subpart (at least one byte), as the WHATWG UTF-8 decoder does.
+struct Decoded {
+  char32_t code_point;
+  std::size_t length;
+};
+Decoded decode_utf8(std::string_view bytes);
+
+// Appends the UTF-8 form of c, or of U+FFFD for a code point that has no encoding.
+void append_utf8(std::string& out, char32_t c);
 
 // True when bytes is well-formed UTF-8: no overlong forms, no surrogates, nothing above
 // U+10FFFF, no sequence cut short.
