@@ -1,4 +1,5 @@
-// Parses every input of the wpt URL suite, against its base where it has one.
+// Parses every input of the wpt URL suite, against its base where it has one; and hosts of many
+// non-ASCII labels, whose cost must grow linearly with their length.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,24 @@ void BM_ParseWptInputs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(inputs.size()));
 }
 BENCHMARK(BM_ParseWptInputs);
+
+// "é." repeated, from 64 KiB to 1 MiB.
+void BM_ParseNonAsciiHost(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::string host;
+  while (host.size() < size) host += "\u00E9.";
+  for (auto _ : state) {
+    auto parsed = url::parse_host(host, false);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(host.size()));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseNonAsciiHost)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,7 +17,9 @@ constexpr std::uint32_t kDamp = 700;
 constexpr std::uint32_t kInitialBias = 72;
 constexpr std::uint32_t kInitialN = 0x80;
 constexpr char kDelimiter = '-';
-constexpr std::uint32_t kMaxInt = std::numeric_limits<std::uint32_t>::max();
+// The largest value of a signed 32-bit integer, as ICU's Punycode has it, so that labels near
+// the limit convert here as they do in the browsers that use ICU.
+constexpr std::uint32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
 std::uint32_t adapt(std::uint32_t delta, std::size_t points, bool first_time) {
   delta = first_time ? delta / kDamp : delta / 2;
@@ -60,7 +62,7 @@ class PositionCounts {
   }
 
   void set(std::size_t position) { update(position, 1); }
-  void clear(std::size_t position) { update(position, kMaxInt); }
+  void clear(std::size_t position) { update(position, ~std::uint32_t{0}); }
 
   // How many positions below `end` are set.
   std::uint32_t below(std::size_t end) const {
@@ -83,7 +85,7 @@ class PositionCounts {
   }
 
  private:
-  // Adds `delta` (modulo 2^32, so kMaxInt takes one away) at `position`.
+  // Adds `delta` at `position`, modulo 2^32.
   void update(std::size_t position, std::uint32_t delta) {
     for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
   }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Punycode (RFC 3492) with the parameters that IDNA uses, and its overflow checks on 32-bit
-// unsigned arithmetic. Both directions cost O(n log n) in the label's length: the positions
-// that the algorithm's insertions stand for are counted with a Fenwick tree instead of inserting
-// into the middle of a string, which made long labels quadratic.
+// Punycode (RFC 3492) with the parameters that IDNA uses, and its overflow checks against the
+// largest signed 32-bit integer. Both directions cost O(n log n) in the label's length: the
+// positions that the insertions stand for are counted with a Fenwick tree, where inserting into
+// the middle of a string would make long labels quadratic.
 
 #include <optional>
 #include <string>
