@@ -14,6 +14,7 @@ import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
+const UNICODE_VERSION = "17.0.0";
 const DATA = join(dirname(fileURLToPath(import.meta.url)), "data");
 const [tr46Dir, unicodeDir] = process.argv.slice(2);
 if (!tr46Dir || !unicodeDir) {
@@ -26,7 +27,7 @@ const span = (first, last) => (first === last ? hex(first) : `${hex(first)}..${h
 
 function write(name, source, lines) {
   const header =
-    `# ${name}, Unicode 17.0.0, reduced to what the IDNA tables need.\n` +
+    `# ${name}, Unicode ${UNICODE_VERSION}, reduced to what the IDNA tables need.\n` +
     `# Source: ${source}\n` +
     "# Unicode License V3 (see LICENSE beside this file).\n";
   writeFileSync(join(DATA, `${name}.txt`), header + lines.map((l) => `${l}\n`).join(""));
