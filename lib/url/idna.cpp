@@ -252,17 +252,15 @@ struct BidiState {
 };
 
 // The validity criteria for nontransitional processing, with the Bidi rule's outcome recorded
-// in `bidi`. `props` is scratch space.
+// in `bidi`; NFC is checked by the caller. No label holds U+002E: labels are split at it and
+// Punycode inserts no ASCII. `props` is scratch space.
 bool is_valid_label(const std::u32string& label, std::vector<Properties>& props,
                     BidiState& bidi) {
   if (label.empty()) return true;
-  if (label.size() >= 4 && label[0] == 'x' && label[1] == 'n' && label[2] == '-' &&
-      label[3] == '-') {
-    return false;
-  }
+  if (std::u32string_view(label).starts_with(U"xn--")) return false;
   props.clear();
   for (char32_t c : label) {
-    if (c == '.' || status_of(c) != Status::valid) return false;
+    if (status_of(c) != Status::valid) return false;
     props.push_back(properties_of(c));
   }
   if (props.front().mark != Mark::none) return false;
@@ -280,26 +278,21 @@ bool is_valid_label(const std::u32string& label, std::vector<Properties>& props,
   return true;
 }
 
-void decode_label(std::string_view label, std::u32string& out) {
-  out.clear();
-  for_each_code_point(label, [&](char32_t c, std::size_t, std::size_t) { out.push_back(c); });
-}
-
 // Step 4 for one label of the normalised domain, appending its ASCII form to `out`.
-bool convert_label(std::string_view label, std::string& out, std::u32string& code_points,
-                   std::vector<Properties>& props, BidiState& bidi) {
+bool convert_label(std::string_view label, std::string& out, std::vector<Properties>& props,
+                   BidiState& bidi) {
   if (label.starts_with(kAcePrefix)) {
     if (!is_ascii(label)) return false;
     auto decoded = punycode::decode(label.substr(kAcePrefix.size()));
-    if (!decoded) return false;
-    if (decoded->empty() || is_ascii(*decoded)) return false;
+    // An empty or all-ASCII result is an error too.
+    if (!decoded || is_ascii(*decoded)) return false;
     if (!is_nfc(utf::utf32_to_utf8(*decoded)) || !is_valid_label(*decoded, props, bidi)) {
       return false;
     }
     out.append(label);
     return true;
   }
-  decode_label(label, code_points);
+  const std::u32string code_points = utf::utf8_to_utf32(label);
   if (!is_valid_label(code_points, props, bidi)) return false;
   if (is_ascii(label)) {
     out.append(label);
@@ -320,14 +313,13 @@ std::optional<std::string> to_ascii(std::string_view domain) {
   const std::string_view text = *normalized;
   std::string out;
   out.reserve(text.size());
-  std::u32string code_points;
   std::vector<Properties> props;
   BidiState bidi;
   std::size_t begin = 0;
   while (true) {
     const std::size_t dot = text.find('.', begin);
     const std::size_t end = dot == std::string_view::npos ? text.size() : dot;
-    if (!convert_label(text.substr(begin, end - begin), out, code_points, props, bidi)) {
+    if (!convert_label(text.substr(begin, end - begin), out, props, bidi)) {
       return std::nullopt;
     }
     if (dot == std::string_view::npos) break;
