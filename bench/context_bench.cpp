@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "config/access_policy.hpp"
+#include "config/korvane_access_policy.hpp"
 #include "config/build_shell_context.hpp"
-#include "config/permission_catalog.hpp"
+#include "config/korvane_permission_catalog.hpp"
 #include "shellkit/access/access_authority.hpp"
 #include "src/assets/embedded_assets.hpp"
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "config/access_policy.hpp"
-#include "config/package_identity.hpp"
+#include "config/korvane_access_policy.hpp"
+#include "config/korvane_package_identity.hpp"
 #include "config/page_scripts.hpp"
-#include "config/permission_catalog.hpp"
-#include "config/shell_config.hpp"
-#include "config/window_icon.hpp"
+#include "config/korvane_permission_catalog.hpp"
+#include "config/korvane_shell_config.hpp"
+#include "config/korvane_window_icon.hpp"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@ namespace {
 
 // Text bytes that are not valid UTF-8 decode to values above the code point range, one per
 // byte, so that no pattern character equals them while "?" and "*" still step over them.
-constexpr char32_t kInvalidByteBase = 0x110000;
+constexpr char32_t INVALID_BYTE_BASE = 0x110000;
 
 struct Decoded {
   char32_t code_point;
@@ -42,7 +42,7 @@ std::optional<Decoded> decode_utf8(std::string_view s, std::size_t at) {
 
 Decoded decode_text(std::string_view s, std::size_t at) {
   if (auto d = decode_utf8(s, at)) return *d;
-  return {kInvalidByteBase + static_cast<unsigned char>(s[at]), 1};
+  return {INVALID_BYTE_BASE + static_cast<unsigned char>(s[at]), 1};
 }
 
 std::string at_offset(std::size_t offset) { return " at offset " + std::to_string(offset); }
@@ -141,10 +141,10 @@ bool Pattern::matches(std::string_view text) const {
   // Greedy stars with one resume point: on a mismatch, the latest star takes one more
   // character and matching resumes after it. Earlier stars never need to grow, because every
   // other token matches exactly one character, so the work stays bounded by text x pattern.
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  constexpr std::size_t NONE = static_cast<std::size_t>(-1);
   std::size_t p = 0;
   std::size_t t = 0;
-  std::size_t star_p = kNone;
+  std::size_t star_p = NONE;
   std::size_t star_t = 0;
   while (t < text.size()) {
     if (p < tokens_.size() && tokens_[p].kind == Token::Kind::star) {
@@ -158,7 +158,7 @@ bool Pattern::matches(std::string_view text) const {
       t += d.length;
       continue;
     }
-    if (star_p == kNone) return false;
+    if (star_p == NONE) return false;
     p = star_p;
     star_t += decode_text(text, star_t).length;
     t = star_t;

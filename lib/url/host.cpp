@@ -60,7 +60,7 @@ bool is_ascii(std::string_view s) {
 // --- IPv4 -------------------------------------------------------------------------------------
 
 // Numbers beyond this are failures wherever they appear; saturating here avoids overflow.
-constexpr std::uint64_t kNumberCap = std::uint64_t(1) << 33;
+constexpr std::uint64_t NUMBER_CAP = std::uint64_t(1) << 33;
 
 // The IPv4 number parser: decimal, "0x" hexadecimal or leading-zero octal.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
@@ -77,7 +77,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   for (char c : input) {
     const int d = hex_digit(c);
     if (d < 0 || unsigned(d) >= radix) return std::nullopt;
-    value = std::min(value * radix + unsigned(d), kNumberCap);
+    value = std::min(value * radix + unsigned(d), NUMBER_CAP);
   }
   return value;
 }
@@ -244,7 +244,7 @@ std::optional<std::size_t> compressed_piece(const Ipv6& address) {
 }
 
 std::string serialize_ipv6(const Ipv6& address) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string out = "[";
   const auto compress = compressed_piece(address);
   bool ignore0 = false;
@@ -260,7 +260,7 @@ std::string serialize_ipv6(const Ipv6& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       const unsigned digit = (address[i] >> shift) & 0xF;
       if (digit != 0 || started || shift == 0) {
-        out += kHex[digit];
+        out += HEX[digit];
         started = true;
       }
     }

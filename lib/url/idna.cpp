@@ -23,9 +23,9 @@ using tables::JoiningType;
 using tables::Mark;
 using tables::Status;
 
-constexpr char32_t kZwnj = 0x200C;
-constexpr char32_t kZwj = 0x200D;
-constexpr std::string_view kAcePrefix = "xn--";
+constexpr char32_t ZWNJ = 0x200C;
+constexpr char32_t ZWJ = 0x200D;
+constexpr std::string_view ACE_PREFIX = "xn--";
 
 // The index of the range that holds c, in a sorted array of range starts beginning at 0.
 template <std::size_t N>
@@ -41,11 +41,11 @@ struct Mapping {
 };
 
 Mapping mapping_of(char32_t c) {
-  const std::uint32_t value = tables::kMappingValues[range_of(tables::kMappingStarts, c)];
-  const std::uint32_t length = (value >> tables::kStatusBits) & ((1u << tables::kLengthBits) - 1);
-  const std::uint32_t offset = value >> (tables::kStatusBits + tables::kLengthBits);
-  return {static_cast<Status>(value & ((1u << tables::kStatusBits) - 1)),
-          std::string_view(tables::kReplacements + offset, length)};
+  const std::uint32_t value = tables::MAPPING_VALUES[range_of(tables::MAPPING_STARTS, c)];
+  const std::uint32_t length = (value >> tables::STATUS_BITS) & ((1u << tables::LENGTH_BITS) - 1);
+  const std::uint32_t offset = value >> (tables::STATUS_BITS + tables::LENGTH_BITS);
+  return {static_cast<Status>(value & ((1u << tables::STATUS_BITS) - 1)),
+          std::string_view(tables::REPLACEMENTS + offset, length)};
 }
 
 struct Properties {
@@ -55,11 +55,11 @@ struct Properties {
 };
 
 Properties properties_of(char32_t c) {
-  const unsigned value = tables::kPropertyValues[range_of(tables::kPropertyStarts, c)];
-  return {static_cast<BidiClass>(value & ((1u << tables::kBidiBits) - 1)),
-          static_cast<JoiningType>((value >> tables::kBidiBits) &
-                                   ((1u << tables::kJoiningBits) - 1)),
-          static_cast<Mark>(value >> (tables::kBidiBits + tables::kJoiningBits))};
+  const unsigned value = tables::PROPERTY_VALUES[range_of(tables::PROPERTY_STARTS, c)];
+  return {static_cast<BidiClass>(value & ((1u << tables::BIDI_BITS) - 1)),
+          static_cast<JoiningType>((value >> tables::BIDI_BITS) &
+                                   ((1u << tables::JOINING_BITS) - 1)),
+          static_cast<Mark>(value >> (tables::BIDI_BITS + tables::JOINING_BITS))};
 }
 
 // The status of a code point; the generator checks that ASCII is as this says.
@@ -230,7 +230,7 @@ bool satisfies_bidi_rule(const std::vector<Properties>& label) {
 bool satisfies_context_j(const std::u32string& label, const std::vector<Properties>& props,
                          std::size_t i) {
   if (i > 0 && props[i - 1].mark == Mark::virama) return true;
-  if (label[i] == kZwj) return false;
+  if (label[i] == ZWJ) return false;
   // (Joining_Type:{L,D})(Joining_Type:T)*ZWNJ(Joining_Type:T)*(Joining_Type:{R,D})
   std::size_t before = i;
   while (before > 0 && props[before - 1].joining == JoiningType::T) --before;
@@ -265,7 +265,7 @@ bool is_valid_label(const std::u32string& label, std::vector<Properties>& props,
   }
   if (props.front().mark != Mark::none) return false;
   for (std::size_t i = 0; i < label.size(); ++i) {
-    if ((label[i] == kZwnj || label[i] == kZwj) && !satisfies_context_j(label, props, i)) {
+    if ((label[i] == ZWNJ || label[i] == ZWJ) && !satisfies_context_j(label, props, i)) {
       return false;
     }
   }
@@ -281,9 +281,9 @@ bool is_valid_label(const std::u32string& label, std::vector<Properties>& props,
 // Step 4 for one label of the normalised domain, appending its ASCII form to `out`.
 bool convert_label(std::string_view label, std::string& out, std::vector<Properties>& props,
                    BidiState& bidi) {
-  if (label.starts_with(kAcePrefix)) {
+  if (label.starts_with(ACE_PREFIX)) {
     if (!is_ascii(label)) return false;
-    auto decoded = punycode::decode(label.substr(kAcePrefix.size()));
+    auto decoded = punycode::decode(label.substr(ACE_PREFIX.size()));
     // An empty or all-ASCII result is an error too.
     if (!decoded || is_ascii(*decoded)) return false;
     if (!is_nfc(utf::utf32_to_utf8(*decoded)) || !is_valid_label(*decoded, props, bidi)) {
@@ -300,7 +300,7 @@ bool convert_label(std::string_view label, std::string& out, std::vector<Propert
   }
   const auto encoded = punycode::encode(code_points);
   if (!encoded) return false;
-  out.append(kAcePrefix);
+  out.append(ACE_PREFIX);
   out.append(*encoded);
   return true;
 }

@@ -13,15 +13,15 @@ enum class JoiningType : std::uint8_t { U, L, R, D, T };
 enum class Mark : std::uint8_t { none, mark, virama };
 
 // A mapping value: bits 0-1 the status, then 7 bits the replacement's length in
-// bytes, then its offset in kReplacements.
-inline constexpr unsigned kStatusBits = 2;
-inline constexpr unsigned kLengthBits = 7;
+// bytes, then its offset in REPLACEMENTS.
+inline constexpr unsigned STATUS_BITS = 2;
+inline constexpr unsigned LENGTH_BITS = 7;
 
 // A property value: bits 0-3 the Bidi_Class, then 3 bits the Joining_Type, then the mark.
-inline constexpr unsigned kBidiBits = 4;
-inline constexpr unsigned kJoiningBits = 3;
+inline constexpr unsigned BIDI_BITS = 4;
+inline constexpr unsigned JOINING_BITS = 3;
 
-inline constexpr std::uint32_t kMappingStarts[] = {
+inline constexpr std::uint32_t MAPPING_STARTS[] = {
     0x0, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
     0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
     0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57,
@@ -1049,7 +1049,7 @@ inline constexpr std::uint32_t kMappingStarts[] = {
     0x30000, 0x3134B, 0x31350, 0x3347A, 0xE0100, 0xE01F0,
 };
 
-inline constexpr std::uint32_t kMappingValues[] = {
+inline constexpr std::uint32_t MAPPING_VALUES[] = {
     0x0, 0x6, 0x206, 0x406, 0x606, 0x806, 0xA06, 0xC06,
     0xE06, 0x1006, 0x1206, 0x1406, 0x1606, 0x1806, 0x1A06, 0x1C06,
     0x1E06, 0x2006, 0x2206, 0x2406, 0x2606, 0x2806, 0x2A06, 0x2C06,
@@ -2077,7 +2077,7 @@ inline constexpr std::uint32_t kMappingValues[] = {
     0x0, 0x3, 0x0, 0x3, 0x1, 0x3,
 };
 
-inline constexpr char kReplacements[] =
+inline constexpr char REPLACEMENTS[] =
     "\x61\x62\x63\x64\x65\x66\x67\x68\x69\x6A\x6B\x6C\x6D\x6E\x6F\x70\x71\x72\x73\x74\x75\x76\x77\x78"
     "\x79\x7A\x20\x20\xCC\x88\x20\xCC\x84\x32\x33\x20\xCC\x81\xCE\xBC\x20\xCC\xA7\x31\x31\xE2\x81\x84"
     "\x34\x31\xE2\x81\x84\x32\x33\xE2\x81\x84\x34\xC3\xA0\xC3\xA1\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3"
@@ -2639,7 +2639,7 @@ inline constexpr char kReplacements[] =
     "\xE4\xB3\xAD\xE9\xB5\xA7\xF0\xAA\x83\x8E\xE4\xB3\xB8\xF0\xAA\x84\x85\xF0\xAA\x88\x8E\xF0\xAA\x8A"
     "\x91\xE4\xB5\x96\xE9\xBB\xBE\xE9\xBC\x85\xE9\xBC\x8F\xE9\xBC\x96\xF0\xAA\x98\x80";
 
-inline constexpr std::uint32_t kPropertyStarts[] = {
+inline constexpr std::uint32_t PROPERTY_STARTS[] = {
     0x0, 0x9, 0xE, 0x1C, 0x21, 0x23, 0x26, 0x2B,
     0x2C, 0x2D, 0x2E, 0x30, 0x3A, 0x3B, 0x41, 0x5B,
     0x61, 0x7B, 0x7F, 0x85, 0x86, 0xA0, 0xA1, 0xA2,
@@ -2846,7 +2846,7 @@ inline constexpr std::uint32_t kPropertyStarts[] = {
     0xF0000, 0xFFFFE, 0x100000, 0x10FFFE,
 };
 
-inline constexpr std::uint16_t kPropertyValues[] = {
+inline constexpr std::uint16_t PROPERTY_VALUES[] = {
     0x9, 0xB, 0x9, 0xB, 0x8, 0x7, 0x8, 0x5, 0x6, 0x5, 0x6, 0x4,
     0x6, 0x8, 0x0, 0x8, 0x0, 0x8, 0x9, 0xB, 0x9, 0x6, 0x8, 0x7,
     0x8, 0x0, 0x8, 0x49, 0x8, 0x7, 0x4, 0x8, 0x0, 0x8, 0x4, 0x0,

@@ -17,7 +17,7 @@
 namespace url {
 namespace {
 
-constexpr int kEof = -1;
+constexpr int END_OF_INPUT = -1;
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -84,7 +84,7 @@ class Machine {
   std::expected<void, std::string> run() {
     const auto n = static_cast<std::ptrdiff_t>(in_.size());
     for (;; ++p_) {
-      c_ = p_ < n ? static_cast<unsigned char>(in_[static_cast<std::size_t>(p_)]) : kEof;
+      c_ = p_ < n ? static_cast<unsigned char>(in_[static_cast<std::size_t>(p_)]) : END_OF_INPUT;
       const Flow flow = step();
       if (flow == Flow::fail) return std::unexpected(std::move(error_));
       if (flow == Flow::done || p_ >= n) return {};
@@ -136,7 +136,7 @@ class Machine {
   }
   void span_clear() { span_open_ = false; }
 
-  bool is_end_of_authority() const { return c_ == kEof || ends_authority(c_); }
+  bool is_end_of_authority() const { return c_ == END_OF_INPUT || ends_authority(c_); }
   bool is_slash() const { return c_ == '/' || (special_ && c_ == '\\'); }
 
   void set_scheme(std::string_view scheme) {
@@ -321,7 +321,7 @@ class Machine {
     copy_authority_from_base();
     url_.path = base_->path;
     url_.query = base_->query;
-    if (!begin_query_or_fragment() && c_ != kEof) {
+    if (!begin_query_or_fragment() && c_ != END_OF_INPUT) {
       url_.query.reset();
       shorten_path(url_);
       state_ = State::path;
@@ -458,7 +458,7 @@ class Machine {
       url_.host = base_->host;
       url_.path = base_->path;
       url_.query = base_->query;
-      if (!begin_query_or_fragment() && c_ != kEof) {
+      if (!begin_query_or_fragment() && c_ != END_OF_INPUT) {
         url_.query.reset();
         if (!starts_with_windows_drive_letter(from_pointer())) {
           shorten_path(url_);
@@ -496,7 +496,7 @@ class Machine {
 
   Flow file_host() {
     const auto ends_host = [](int b) { return b == '/' || b == '\\' || b == '?' || b == '#'; };
-    if (c_ != kEof && !ends_host(c_)) {
+    if (c_ != END_OF_INPUT && !ends_host(c_)) {
       buffer_append();
       take_run(ends_host);
       return Flow::go_on;
@@ -529,7 +529,7 @@ class Machine {
       return Flow::go_on;
     }
     if (!override_ && begin_query_or_fragment()) return Flow::go_on;
-    if (c_ != kEof) {
+    if (c_ != END_OF_INPUT) {
       state_ = State::path;
       if (c_ != '/') --p_;
     } else if (override_ && !url_.host) {
@@ -542,7 +542,7 @@ class Machine {
     const auto ends_segment = [this](int b) {
       return b == '/' || (special_ && b == '\\') || (!override_ && (b == '?' || b == '#'));
     };
-    if (c_ != kEof && !ends_segment(c_)) {
+    if (c_ != END_OF_INPUT && !ends_segment(c_)) {
       detail::append_encoded(buffer_, take_run(ends_segment), EncodeSet::path);
       return Flow::go_on;
     }
@@ -568,7 +568,7 @@ class Machine {
     if (c_ == ' ') {
       const std::string_view rest = remaining();
       url_.path += rest.starts_with('?') || rest.starts_with('#') ? "%20" : " ";
-    } else if (c_ != kEof) {
+    } else if (c_ != END_OF_INPUT) {
       const auto stop = [](unsigned char b) { return b == '?' || b == '#' || b == ' '; };
       detail::append_encoded(url_.path, take_run(stop), EncodeSet::c0_control);
     }
@@ -580,7 +580,7 @@ class Machine {
     if (!override_ && c_ == '#') {
       url_.fragment.emplace();
       state_ = State::fragment;
-    } else if (c_ != kEof) {
+    } else if (c_ != END_OF_INPUT) {
       const auto stop = [this](unsigned char b) { return !override_ && b == '#'; };
       detail::append_encoded(*url_.query, take_run(stop),
                              special_ ? EncodeSet::special_query : EncodeSet::query);
@@ -590,7 +590,7 @@ class Machine {
 
   Flow fragment() {
     if (!url_.fragment) url_.fragment.emplace();
-    if (c_ != kEof) {
+    if (c_ != END_OF_INPUT) {
       const std::string_view rest = from_pointer();
       p_ += static_cast<std::ptrdiff_t>(rest.size()) - 1;
       detail::append_encoded(*url_.fragment, rest, EncodeSet::fragment);
@@ -605,7 +605,7 @@ class Machine {
   State state_;
   bool special_;
   std::ptrdiff_t p_ = 0;
-  int c_ = kEof;
+  int c_ = END_OF_INPUT;
   std::string buffer_;  // scheme and path segment text
   std::size_t span_start_ = 0;
   bool span_open_ = false;

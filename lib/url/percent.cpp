@@ -38,7 +38,7 @@ constexpr std::array<std::uint8_t, 128> make_table() {
   return t;
 }
 
-constexpr std::array<std::uint8_t, 128> kTable = make_table();
+constexpr std::array<std::uint8_t, 128> TABLE = make_table();
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,17 +52,17 @@ int hex_value(char c) {
 namespace detail {
 
 bool in_set(unsigned char byte, EncodeSet set) {
-  return byte >= 0x80 || (kTable[byte] & bit(set)) != 0;
+  return byte >= 0x80 || (TABLE[byte] & bit(set)) != 0;
 }
 
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char HEX[] = "0123456789ABCDEF";
   std::size_t run = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (!in_set(b, set)) continue;
     out.append(bytes.substr(run, i - run));
-    const char encoded[3] = {'%', kHex[b >> 4], kHex[b & 0xF]};
+    const char encoded[3] = {'%', HEX[b >> 4], HEX[b & 0xF]};
     out.append(encoded, 3);
     run = i + 1;
   }
@@ -71,7 +71,7 @@ void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
 
 }  // namespace detail
 
-bool in_encode_set(char32_t c, EncodeSet set) { return c >= 0x80 || (kTable[c] & bit(set)) != 0; }
+bool in_encode_set(char32_t c, EncodeSet set) { return c >= 0x80 || (TABLE[c] & bit(set)) != 0; }
 
 std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus) {
   std::string valid;

@@ -9,32 +9,32 @@
 namespace url::punycode {
 namespace {
 
-constexpr std::uint32_t kBase = 36;
-constexpr std::uint32_t kTMin = 1;
-constexpr std::uint32_t kTMax = 26;
-constexpr std::uint32_t kSkew = 38;
-constexpr std::uint32_t kDamp = 700;
-constexpr std::uint32_t kInitialBias = 72;
-constexpr std::uint32_t kInitialN = 0x80;
-constexpr char kDelimiter = '-';
+constexpr std::uint32_t BASE = 36;
+constexpr std::uint32_t T_MIN = 1;
+constexpr std::uint32_t T_MAX = 26;
+constexpr std::uint32_t SKEW = 38;
+constexpr std::uint32_t DAMP = 700;
+constexpr std::uint32_t INITIAL_BIAS = 72;
+constexpr std::uint32_t INITIAL_N = 0x80;
+constexpr char DELIMITER = '-';
 // The largest value of a signed 32-bit integer, as ICU's Punycode has it, so that labels near
 // the limit convert here as they do in the browsers that use ICU.
-constexpr std::uint32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t MAX_INT = std::numeric_limits<std::int32_t>::max();
 
 std::uint32_t adapt(std::uint32_t delta, std::size_t points, bool first_time) {
-  delta = first_time ? delta / kDamp : delta / 2;
+  delta = first_time ? delta / DAMP : delta / 2;
   delta += static_cast<std::uint32_t>(delta / points);
   std::uint32_t k = 0;
-  while (delta > ((kBase - kTMin) * kTMax) / 2) {
-    delta /= kBase - kTMin;
-    k += kBase;
+  while (delta > ((BASE - T_MIN) * T_MAX) / 2) {
+    delta /= BASE - T_MIN;
+    k += BASE;
   }
-  return k + (kBase - kTMin + 1) * delta / (delta + kSkew);
+  return k + (BASE - T_MIN + 1) * delta / (delta + SKEW);
 }
 
 std::uint32_t threshold(std::uint32_t k, std::uint32_t bias) {
-  if (k <= bias) return kTMin;
-  if (k >= bias + kTMax) return kTMax;
+  if (k <= bias) return T_MIN;
+  if (k >= bias + T_MAX) return T_MAX;
   return k - bias;
 }
 
@@ -100,7 +100,7 @@ std::optional<std::string> encode(std::u32string_view label) {
   PositionCounts handled(label.size(), false);
   std::vector<std::size_t> order;  // the positions of the non-basic code points
   for (std::size_t p = 0; p < label.size(); ++p) {
-    if (label[p] < kInitialN) {
+    if (label[p] < INITIAL_N) {
       out.push_back(static_cast<char>(label[p]));
       handled.set(p);
     } else {
@@ -108,19 +108,19 @@ std::optional<std::string> encode(std::u32string_view label) {
     }
   }
   const std::size_t basic = out.size();
-  if (basic > 0) out.push_back(kDelimiter);
+  if (basic > 0) out.push_back(DELIMITER);
   // The encoder inserts by increasing value and, for one value, by increasing position.
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return label[a] < label[b]; });
 
-  std::uint32_t n = kInitialN;
+  std::uint32_t n = INITIAL_N;
   std::uint32_t delta = 0;
-  std::uint32_t bias = kInitialBias;
+  std::uint32_t bias = INITIAL_BIAS;
   std::size_t h = basic;
   std::size_t next = 0;
   while (next < order.size()) {
     const std::uint32_t m = label[order[next]];
-    if (m - n > (kMaxInt - delta) / (h + 1)) return std::nullopt;
+    if (m - n > (MAX_INT - delta) / (h + 1)) return std::nullopt;
     delta += static_cast<std::uint32_t>((m - n) * (h + 1));
     n = m;
     // The scan over the label counts every handled code point (all below n) that it passes.
@@ -129,14 +129,14 @@ std::optional<std::string> encode(std::u32string_view label) {
     for (; next < order.size() && label[order[next]] == m; ++next) {
       const std::size_t p = order[next];
       const std::uint32_t passed = handled.below(p) - handled.below(scanned);
-      if (passed > kMaxInt - delta) return std::nullopt;
+      if (passed > MAX_INT - delta) return std::nullopt;
       delta += passed;
       std::uint32_t q = delta;
-      for (std::uint32_t k = kBase;; k += kBase) {
+      for (std::uint32_t k = BASE;; k += BASE) {
         const std::uint32_t t = threshold(k, bias);
         if (q < t) break;
-        out.push_back(encode_digit(t + (q - t) % (kBase - t)));
-        q = (q - t) / (kBase - t);
+        out.push_back(encode_digit(t + (q - t) % (BASE - t)));
+        q = (q - t) / (BASE - t);
       }
       out.push_back(encode_digit(q));
       bias = adapt(delta, h + 1, h == basic);
@@ -145,7 +145,7 @@ std::optional<std::string> encode(std::u32string_view label) {
       scanned = p + 1;
     }
     const std::uint32_t passed = handled.below(label.size()) - handled.below(scanned);
-    if (passed >= kMaxInt - delta) return std::nullopt;
+    if (passed >= MAX_INT - delta) return std::nullopt;
     delta += passed + 1;
     ++n;
     for (std::size_t i = first; i < next; ++i) handled.set(order[i]);
@@ -154,10 +154,10 @@ std::optional<std::string> encode(std::u32string_view label) {
 }
 
 std::optional<std::u32string> decode(std::string_view input) {
-  const std::size_t delimiter = input.rfind(kDelimiter);
+  const std::size_t delimiter = input.rfind(DELIMITER);
   const std::size_t basic = delimiter == std::string_view::npos ? 0 : delimiter;
   for (std::size_t p = 0; p < basic; ++p) {
-    if (static_cast<unsigned char>(input[p]) >= kInitialN) return std::nullopt;
+    if (static_cast<unsigned char>(input[p]) >= INITIAL_N) return std::nullopt;
   }
   // Each insertion: the index it takes in the output as it then is, and its code point.
   struct Insertion {
@@ -165,30 +165,30 @@ std::optional<std::u32string> decode(std::string_view input) {
     char32_t code_point;
   };
   std::vector<Insertion> insertions;
-  std::uint32_t n = kInitialN;
+  std::uint32_t n = INITIAL_N;
   std::uint32_t i = 0;
-  std::uint32_t bias = kInitialBias;
+  std::uint32_t bias = INITIAL_BIAS;
   std::size_t length = basic;
   for (std::size_t in = basic > 0 ? basic + 1 : 0; in < input.size();) {
     const std::uint32_t old_i = i;
     std::uint32_t w = 1;
-    for (std::uint32_t k = kBase;; k += kBase) {
+    for (std::uint32_t k = BASE;; k += BASE) {
       if (in >= input.size()) return std::nullopt;
       const auto digit = decode_digit(input[in++]);
       if (!digit) return std::nullopt;
-      if (*digit > (kMaxInt - i) / w) return std::nullopt;
+      if (*digit > (MAX_INT - i) / w) return std::nullopt;
       i += *digit * w;
       const std::uint32_t t = threshold(k, bias);
       if (*digit < t) break;
-      if (w > kMaxInt / (kBase - t)) return std::nullopt;
-      w *= kBase - t;
+      if (w > MAX_INT / (BASE - t)) return std::nullopt;
+      w *= BASE - t;
     }
     ++length;
     bias = adapt(i - old_i, length, old_i == 0);
-    if (i / length > kMaxInt - n) return std::nullopt;
+    if (i / length > MAX_INT - n) return std::nullopt;
     n += static_cast<std::uint32_t>(i / length);
     i = static_cast<std::uint32_t>(i % length);
-    if (n < kInitialN || !is_scalar(n)) return std::nullopt;
+    if (n < INITIAL_N || !is_scalar(n)) return std::nullopt;
     insertions.push_back({i, n});
     ++i;
   }

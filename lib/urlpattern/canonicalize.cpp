@@ -47,14 +47,14 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 std::optional<std::string_view> default_port(std::string_view scheme) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kPorts{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> PORTS{{
       {"ftp", "21"},
       {"http", "80"},
       {"https", "443"},
       {"ws", "80"},
       {"wss", "443"},
   }};
-  for (const auto& [name, port] : kPorts) {
+  for (const auto& [name, port] : PORTS) {
     if (name == scheme) return port;
   }
   return std::nullopt;

@@ -14,9 +14,9 @@ namespace {
 
 // Bounds on one match: backtracking steps, nesting of backtracking points and their memory.
 // Ordinary URLs stay far below them; an adversarial pattern or a huge value stops early.
-constexpr std::uint32_t kMatchLimit = 1'000'000;
-constexpr std::uint32_t kDepthLimit = 1'000'000;
-constexpr std::size_t kHeapLimitKiB = 32 * 1024;
+constexpr std::uint32_t MATCH_LIMIT = 1'000'000;
+constexpr std::uint32_t DEPTH_LIMIT = 1'000'000;
+constexpr std::size_t HEAP_LIMIT_KIB = 32 * 1024;
 
 // Fails the match at this point when the group named by the callout string matched nothing.
 int reject_empty_group(pcre2_callout_block* block, void*) {
@@ -32,9 +32,9 @@ pcre2_match_context* match_context() {
   };
   static const std::unique_ptr<pcre2_match_context, Deleter> context = [] {
     pcre2_match_context* c = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(c, kMatchLimit);
-    pcre2_set_depth_limit(c, kDepthLimit);
-    pcre2_set_heap_limit(c, kHeapLimitKiB);
+    pcre2_set_match_limit(c, MATCH_LIMIT);
+    pcre2_set_depth_limit(c, DEPTH_LIMIT);
+    pcre2_set_heap_limit(c, HEAP_LIMIT_KIB);
     pcre2_set_callout(c, reject_empty_group, nullptr);
     return std::unique_ptr<pcre2_match_context, Deleter>(c);
   }();
@@ -90,7 +90,7 @@ std::expected<Generated, std::string> generate_regexp(const std::vector<Part>& p
     if (part.type == PartType::segment_wildcard) {
       source = segment_wildcard_regexp(options);
     } else if (part.type == PartType::full_wildcard) {
-      source = kFullWildcardRegexp;
+      source = FULL_WILDCARD_REGEXP;
     } else {
       source = part.value;
     }

@@ -259,7 +259,7 @@ class ConstructorStringParser {
 
   std::expected<bool, std::string> protocol_matches_special_scheme() const {
     auto protocol =
-        Component::compile(make_component_string(), canonicalize_protocol, kDefaultOptions);
+        Component::compile(make_component_string(), canonicalize_protocol, DEFAULT_OPTIONS);
     if (!protocol) return std::unexpected(protocol.error());
     return matches_special_scheme(*protocol);
   }

@@ -8,8 +8,8 @@ namespace urlpattern {
 
 namespace {
 
-constexpr std::string_view kRegexpSpecial = ".+*?^${}()[]|/\\";
-constexpr std::string_view kPatternSpecial = "+*?:{}()\\";
+constexpr std::string_view REGEXP_SPECIAL = ".+*?^${}()[]|/\\";
+constexpr std::string_view PATTERN_SPECIAL = "+*?:{}()\\";
 
 void append_escaped(std::string& out, std::string_view input, std::string_view special) {
   for (const char c : input) {
@@ -27,9 +27,9 @@ std::string escape(std::string_view input, std::string_view special) {
 
 }  // namespace
 
-std::string escape_regexp_string(std::string_view input) { return escape(input, kRegexpSpecial); }
+std::string escape_regexp_string(std::string_view input) { return escape(input, REGEXP_SPECIAL); }
 
-std::string escape_pattern_string(std::string_view input) { return escape(input, kPatternSpecial); }
+std::string escape_pattern_string(std::string_view input) { return escape(input, PATTERN_SPECIAL); }
 
 std::string_view modifier_string(Modifier modifier) {
   switch (modifier) {
@@ -177,7 +177,7 @@ class PatternParser {
       regexp_value = regexp_or_wildcard->value;
       if (regexp_value == segment_wildcard_regexp(options_)) {
         regexp_value.clear();
-      } else if (regexp_value == kFullWildcardRegexp) {
+      } else if (regexp_value == FULL_WILDCARD_REGEXP) {
         type = PartType::full_wildcard;
         regexp_value.clear();
       } else {
@@ -243,11 +243,11 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
     const Part* next = i + 1 < parts.size() ? &parts[i + 1] : nullptr;
     if (part.type == PartType::fixed_text) {
       if (part.modifier == Modifier::none) {
-        append_escaped(result, part.value, kPatternSpecial);
+        append_escaped(result, part.value, PATTERN_SPECIAL);
         continue;
       }
       result += '{';
-      append_escaped(result, part.value, kPatternSpecial);
+      append_escaped(result, part.value, PATTERN_SPECIAL);
       result += '}';
       result += modifier_string(part.modifier);
       continue;
@@ -271,7 +271,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
       needs_grouping = true;
     }
     if (needs_grouping) result += '{';
-    append_escaped(result, part.prefix, kPatternSpecial);
+    append_escaped(result, part.prefix, PATTERN_SPECIAL);
     if (custom_name) {
       result += ':';
       result += part.name;
@@ -291,7 +291,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
         result += '*';
       } else {
         result += '(';
-        result += kFullWildcardRegexp;
+        result += FULL_WILDCARD_REGEXP;
         result += ')';
       }
     }
@@ -299,7 +299,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
         starts_with_name_code_point(part.suffix)) {
       result += '\\';
     }
-    append_escaped(result, part.suffix, kPatternSpecial);
+    append_escaped(result, part.suffix, PATTERN_SPECIAL);
     if (needs_grouping) result += '}';
     result += modifier_string(part.modifier);
   }

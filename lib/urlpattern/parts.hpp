@@ -31,9 +31,9 @@ struct Options {
   bool ignore_case = false;
 };
 
-inline constexpr Options kDefaultOptions{"", "", false};
-inline constexpr Options kHostnameOptions{".", "", false};
-inline constexpr Options kPathnameOptions{"/", "/", false};
+inline constexpr Options DEFAULT_OPTIONS{"", "", false};
+inline constexpr Options HOSTNAME_OPTIONS{".", "", false};
+inline constexpr Options PATHNAME_OPTIONS{"/", "/", false};
 
 // Checks and canonicalises a piece of fixed text of one URL component.
 using EncodingCallback = std::expected<std::string, std::string> (*)(std::string_view);
@@ -47,7 +47,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Option
 
 // The regular expression that a segment wildcard stands for: "[^<delimiter>]+?".
 std::string segment_wildcard_regexp(const Options& options);
-inline constexpr std::string_view kFullWildcardRegexp = ".*";
+inline constexpr std::string_view FULL_WILDCARD_REGEXP = ".*";
 
 // Backslash before each character that is special in a regular expression.
 std::string escape_regexp_string(std::string_view input);

@@ -17,13 +17,13 @@ namespace urlpattern {
 namespace {
 
 // JavaScript's "." excludes the line terminators, and its "\s" is the Unicode white space.
-constexpr std::string_view kDot = "[^\\x{a}\\x{d}\\x{2028}\\x{2029}]";
-constexpr std::string_view kAnyCharacter = "(?s:.)";
-constexpr std::string_view kNever = "(?!)";
-constexpr std::string_view kSpaceSet =
+constexpr std::string_view DOT = "[^\\x{a}\\x{d}\\x{2028}\\x{2029}]";
+constexpr std::string_view ANY_CHARACTER = "(?s:.)";
+constexpr std::string_view NEVER = "(?!)";
+constexpr std::string_view SPACE_SET =
     "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}"
     "\\x{205f}\\x{3000}\\x{feff}";
-constexpr unsigned kMaxRepeat = 65535;
+constexpr unsigned MAX_REPEAT = 65535;
 
 bool is_ascii_alnum(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
@@ -58,7 +58,7 @@ struct ClassSet {
     for (std::string& s : sorted) alternatives.push_back(std::move(s));
     for (const std::string& s : singles) alternatives.push_back(s);
     if (!bracket.empty()) alternatives.push_back("[" + bracket + "]");
-    if (alternatives.empty()) return std::string(kNever);
+    if (alternatives.empty()) return std::string(NEVER);
     if (alternatives.size() == 1) return alternatives.front();
     std::string out = "(?:";
     for (std::size_t i = 0; i < alternatives.size(); ++i) {
@@ -154,7 +154,7 @@ class Translator {
     switch (c) {
       case '.':
         ++pos_;
-        out_ += kDot;
+        out_ += DOT;
         return true;
       case '(':
         return group();
@@ -263,7 +263,7 @@ class Translator {
       if (cur() != '}') return error("incomplete quantifier");
       ++pos_;
       if (high && *high < *low) return error("numbers out of order in quantifier");
-      if (*low > kMaxRepeat || (high && *high > kMaxRepeat)) {
+      if (*low > MAX_REPEAT || (high && *high > MAX_REPEAT)) {
         return error("repeat counts above 65535 are not supported");
       }
       out_ += '{' + std::to_string(*low);
@@ -395,11 +395,11 @@ class Translator {
         return set;
       case 's':
         ++pos_;
-        set.bracket = kSpaceSet;
+        set.bracket = SPACE_SET;
         return set;
       case 'S':
         ++pos_;
-        set.singles.push_back("[^" + std::string(kSpaceSet) + "]");
+        set.singles.push_back("[^" + std::string(SPACE_SET) + "]");
         return set;
       case 'p':
       case 'P': {
@@ -576,10 +576,10 @@ class Translator {
       return std::nullopt;
     }
     if (set.singles.empty()) {
-      if (set.bracket.empty()) return std::string(kAnyCharacter);
+      if (set.bracket.empty()) return std::string(ANY_CHARACTER);
       return "[^" + set.bracket + "]";
     }
-    return "(?:(?!" + set.alternation() + ")" + std::string(kAnyCharacter) + ")";
+    return "(?:(?!" + set.alternation() + ")" + std::string(ANY_CHARACTER) + ")";
   }
 
   // After "[" of a class: its members up to and including "]".

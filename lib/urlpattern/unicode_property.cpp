@@ -22,7 +22,7 @@ struct BinaryProperty {
   std::string_view name;
   std::string_view short_name;
 };
-constexpr BinaryProperty kBinaryProperties[] = {
+constexpr BinaryProperty BINARY_PROPERTIES[] = {
     {"ASCII", ""},
     {"ASCII_Hex_Digit", "AHex"},
     {"Alphabetic", "Alpha"},
@@ -79,7 +79,7 @@ constexpr BinaryProperty kBinaryProperties[] = {
 };
 
 // Properties of strings: JavaScript has them in its "v" mode, a PCRE2 class cannot hold them.
-constexpr std::string_view kPropertiesOfStrings[] = {"Basic_Emoji",
+constexpr std::string_view PROPERTIES_OF_STRINGS[] = {"Basic_Emoji",
                                                      "Emoji_Keycap_Sequence",
                                                      "RGI_Emoji_Modifier_Sequence",
                                                      "RGI_Emoji_Flag_Sequence",
@@ -141,7 +141,7 @@ Set lone_name_set(std::string_view name) {
   if (const auto mask = exact_value(UCHAR_GENERAL_CATEGORY_MASK, name)) {
     return property_set(UCHAR_GENERAL_CATEGORY_MASK, *mask);
   }
-  for (const BinaryProperty& binary : kBinaryProperties) {
+  for (const BinaryProperty& binary : BINARY_PROPERTIES) {
     if (name == binary.name || (!binary.short_name.empty() && name == binary.short_name)) {
       return binary_property_set(binary.name);
     }
@@ -175,7 +175,7 @@ std::expected<std::string, std::string> property_members(std::string_view body, 
                 ? lone_name_set(body)
                 : name_value_set(body.substr(0, equals), body.substr(equals + 1));
   if (!set) {
-    for (const std::string_view strings : kPropertiesOfStrings) {
+    for (const std::string_view strings : PROPERTIES_OF_STRINGS) {
       if (body == strings) {
         return std::unexpected("the property of strings '" + std::string(body) +
                                "' is not supported");

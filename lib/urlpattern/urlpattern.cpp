@@ -12,19 +12,19 @@ namespace urlpattern {
 
 // The components in URL order: protocol, username, password, hostname, port, pathname,
 // search, hash.
-constexpr std::size_t kComponents = 8;
-using Values = std::array<std::string, kComponents>;
+constexpr std::size_t COMPONENTS = 8;
+using Values = std::array<std::string, COMPONENTS>;
 
 struct UrlPattern::Compiled {
-  std::array<Component, kComponents> components;
+  std::array<Component, COMPONENTS> components;
 };
 
 namespace {
 
-constexpr std::array<const char*, kComponents> kNames = {
+constexpr std::array<const char*, COMPONENTS> NAMES = {
     "protocol", "username", "password", "hostname", "port", "pathname", "search", "hash"};
 
-std::array<std::optional<std::string>*, kComponents> members(UrlPatternInit& init) {
+std::array<std::optional<std::string>*, COMPONENTS> members(UrlPatternInit& init) {
   return {&init.protocol, &init.username, &init.password, &init.hostname,
           &init.port,     &init.pathname, &init.search,   &init.hash};
 }
@@ -35,7 +35,7 @@ bool hostname_is_ipv6(std::string_view pattern) {
 }
 
 ComponentResult& result_member(UrlPatternResult& r, std::size_t i) {
-  std::array<ComponentResult*, kComponents> all = {
+  std::array<ComponentResult*, COMPONENTS> all = {
       &r.protocol, &r.username, &r.password, &r.hostname, &r.port, &r.pathname, &r.search, &r.hash};
   return *all[i];
 }
@@ -61,7 +61,7 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
   if (!processed) return std::unexpected(processed.error());
   Values patterns;
   auto given = members(*processed);
-  for (std::size_t i = 0; i < kComponents; ++i) {
+  for (std::size_t i = 0; i < COMPONENTS; ++i) {
     patterns[i] = utf::to_valid_utf8(given[i]->value_or("*"));
   }
   // The default port of a special scheme is the same as no port.
@@ -69,9 +69,9 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
     patterns[4].clear();
   }
 
-  Options case_options = kDefaultOptions;
+  Options case_options = DEFAULT_OPTIONS;
   case_options.ignore_case = options.ignore_case;
-  Options path_options = kPathnameOptions;
+  Options path_options = PATHNAME_OPTIONS;
   path_options.ignore_case = options.ignore_case;
   const bool ipv6 = hostname_is_ipv6(patterns[3]);
 
@@ -80,18 +80,18 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
   auto compile_or_note = [&](std::size_t i, EncodingCallback encode, const Options& o) {
     auto component = Component::compile(patterns[i], encode, o);
     if (!component) {
-      error = std::string("invalid ") + kNames[i] + " pattern: " + component.error();
+      error = std::string("invalid ") + NAMES[i] + " pattern: " + component.error();
       return false;
     }
     compiled->components[i] = std::move(*component);
     return true;
   };
-  if (!compile_or_note(0, canonicalize_protocol, kDefaultOptions) ||
-      !compile_or_note(1, canonicalize_username, kDefaultOptions) ||
-      !compile_or_note(2, canonicalize_password, kDefaultOptions) ||
+  if (!compile_or_note(0, canonicalize_protocol, DEFAULT_OPTIONS) ||
+      !compile_or_note(1, canonicalize_username, DEFAULT_OPTIONS) ||
+      !compile_or_note(2, canonicalize_password, DEFAULT_OPTIONS) ||
       !compile_or_note(3, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname,
-                       kHostnameOptions) ||
-      !compile_or_note(4, canonicalize_port, kDefaultOptions)) {
+                       HOSTNAME_OPTIONS) ||
+      !compile_or_note(4, canonicalize_port, DEFAULT_OPTIONS)) {
     return std::unexpected(error);
   }
   const bool hierarchical = matches_special_scheme(compiled->components[0]);
@@ -106,7 +106,7 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
 
 namespace {
 
-using Views = std::array<std::string_view, kComponents>;
+using Views = std::array<std::string_view, COMPONENTS>;
 
 // A URL string parsed relative to an optional base; nullopt if either does not parse.
 std::optional<url::Url> parse_url(std::string_view url_text,
@@ -138,13 +138,13 @@ std::optional<Values> init_values(const UrlPatternInit& input) {
   if (!processed) return std::nullopt;
   Values values;
   auto given = members(*processed);
-  for (std::size_t i = 0; i < kComponents; ++i) values[i] = std::move(given[i]->value());
+  for (std::size_t i = 0; i < COMPONENTS; ++i) values[i] = std::move(given[i]->value());
   return values;
 }
 
 Views views_of(const Values& values) {
   Views views;
-  for (std::size_t i = 0; i < kComponents; ++i) views[i] = values[i];
+  for (std::size_t i = 0; i < COMPONENTS; ++i) views[i] = values[i];
   return views;
 }
 
@@ -152,7 +152,7 @@ Views views_of(const Values& values) {
 
 bool UrlPattern::matches(const Views& values, UrlPatternResult* result) const {
   std::vector<std::optional<std::string>> groups;
-  for (std::size_t i = 0; i < kComponents; ++i) {
+  for (std::size_t i = 0; i < COMPONENTS; ++i) {
     const Component& component = compiled_->components[i];
     if (!component.match(values[i], result ? &groups : nullptr)) return false;
     if (!result) continue;

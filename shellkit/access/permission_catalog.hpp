@@ -14,7 +14,7 @@ namespace shellkit {
 // A scope entry is free-form structured data; the component that owns the scope interprets it.
 using ScopeEntry = nlohmann::json;
 
-enum class Platform { kLinux, kMacOS, kWindows, kAndroid, kIOS };
+enum class Platform { linux, macos, windows, android, ios };
 
 struct Permission {
   std::string identifier{};

@@ -28,8 +28,8 @@ char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U
 
 // Position of the first ".exe", its letters compared without regard to ASCII case only.
 std::u32string_view::size_type find_exe(std::u32string_view text) {
-  constexpr std::u32string_view exe = U".exe";
-  const auto at = std::search(text.begin(), text.end(), exe.begin(), exe.end(),
+  constexpr std::u32string_view EXE = U".exe";
+  const auto at = std::search(text.begin(), text.end(), EXE.begin(), EXE.end(),
                               [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
   return at == text.end() ? std::u32string_view::npos
                           : static_cast<std::u32string_view::size_type>(at - text.begin());

@@ -4,12 +4,10 @@
 
 #include "shellkit/platform/open_default.hpp"
 #include "src/lib/launch_url.hpp"
-#include "src/lib/page_command_handler.hpp"
 
 namespace korvane {
 
 std::expected<void, std::string> setup_main_window(shellkit::Application& app) {
-  (void)quote_autostart_command();  // the login-start repair at every start; its error is dropped
   auto launch_url = resolve_launch_url();
   if (!launch_url) return std::unexpected(launch_url.error());
   shellkit::WindowDescription main{

@@ -12,6 +12,7 @@
 #include "src/assets/embedded_assets.hpp"
 #include "src/lib/context_thread.hpp"
 #include "src/lib/focus_main_window.hpp"
+#include "src/lib/login_start_repair.hpp"
 #include "src/lib/main_window.hpp"
 #include "src/lib/page_command_handler.hpp"
 
@@ -23,7 +24,10 @@ void run() {
   builder.component(std::make_unique<shellkit::OpenerComponent>(true));
   builder.component(std::make_unique<shellkit::AutostartComponent>());
   builder.page_command_handler(page_command_handler);
-  builder.setup(setup_main_window);
+  builder.setup([](shellkit::Application& app) {
+    (void)quote_autostart_command();  // the login-start repair at every start; its error is dropped
+    return setup_main_window(app);
+  });
 
   shellkit::ShellContext context =
       create_shell_context(embedded_asset_table(), build_shell_context);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/build_shell_context.hpp"
-#include "config/shell_config.hpp"
-#include "config/window_icon.hpp"
+#include "config/korvane_shell_config.hpp"
+#include "config/korvane_window_icon.hpp"
 #include "lib/semver/semver.hpp"
 #include "src/assets/embedded_assets.hpp"
 

@@ -15,7 +15,7 @@ namespace {
 
 // Cases allowed to fail, by input, each with the reason. A listed case that passes is reported
 // too, so the list cannot go stale.
-const std::map<std::string, std::string> kKnownFailures = {};
+const std::map<std::string, std::string> KNOWN_FAILURES = {};
 
 // Empty when the case passes, else what went wrong.
 std::string check_case(const nlohmann::json& test) {
@@ -58,7 +58,7 @@ TEST(UrlWpt, EveryCaseOfTheSuitePasses) {
     ++total;
     const std::string input = test.at("input").get<std::string>();
     const std::string problem = check_case(test);
-    const bool known = kKnownFailures.contains(input);
+    const bool known = KNOWN_FAILURES.contains(input);
     if (problem.empty()) {
       ++passed;
       EXPECT_FALSE(known) << "listed as failing but passes: " << input;

@@ -26,18 +26,18 @@ Component compiled(std::string_view pattern, const Options& options) {
 }
 
 TEST(UrlPatternComponent, WildcardAnswersAsItsExpression) {
-  constexpr Options kCaseless{"", "", true};
+  constexpr Options CASELESS{"", "", true};
   struct Pair {
     std::string_view plain;
     std::string_view expression;  // the same language, spelled so that PCRE2 matches it
     Options options;
   };
   const Pair pairs[] = {
-      {"*", "((?:.)*)", urlpattern::kDefaultOptions},
-      {"*", "((?:.)*)", kCaseless},
-      {"/*", "/((?:.)*)", urlpattern::kPathnameOptions},
-      {"/docs/*.html", "/docs/((?:.)*).html", urlpattern::kPathnameOptions},
-      {"/:rest(.*)", "/:rest((?:.)*)", urlpattern::kPathnameOptions},
+      {"*", "((?:.)*)", urlpattern::DEFAULT_OPTIONS},
+      {"*", "((?:.)*)", CASELESS},
+      {"/*", "/((?:.)*)", urlpattern::PATHNAME_OPTIONS},
+      {"/docs/*.html", "/docs/((?:.)*).html", urlpattern::PATHNAME_OPTIONS},
+      {"/:rest(.*)", "/:rest((?:.)*)", urlpattern::PATHNAME_OPTIONS},
   };
   const std::string_view values[] = {
       "",
@@ -77,15 +77,15 @@ TEST(UrlPatternComponent, WildcardAnswersAsItsExpression) {
 }
 
 TEST(UrlPatternComponent, FixedTextIsExactUnlessCaseIsIgnored) {
-  const Component fixed = compiled("/a/b", urlpattern::kPathnameOptions);
+  const Component fixed = compiled("/a/b", urlpattern::PATHNAME_OPTIONS);
   Groups groups{std::string("stale")};
   EXPECT_TRUE(fixed.match("/a/b", &groups));
   EXPECT_TRUE(groups.empty());
   for (std::string_view value : {"", "/a", "/a/b/", "/A/b", "x/a/b"}) {
     EXPECT_FALSE(fixed.match(value, nullptr)) << value;
   }
-  EXPECT_TRUE(compiled("", urlpattern::kDefaultOptions).match("", nullptr));
-  EXPECT_FALSE(compiled("", urlpattern::kDefaultOptions).match("a", nullptr));
+  EXPECT_TRUE(compiled("", urlpattern::DEFAULT_OPTIONS).match("", nullptr));
+  EXPECT_FALSE(compiled("", urlpattern::DEFAULT_OPTIONS).match("a", nullptr));
 
   // Ignoring case folds as Unicode does: "k" also matches U+212A KELVIN SIGN.
   const Component caseless = compiled("k", Options{"", "", true});

@@ -20,7 +20,7 @@ std::expected<std::string, std::string> as_written(std::string_view text) {
 
 std::expected<Component, std::string> group(std::string_view expression) {
   return Component::compile("(" + std::string(expression) + ")", as_written,
-                            urlpattern::kDefaultOptions);
+                            urlpattern::DEFAULT_OPTIONS);
 }
 
 struct MatchCase {
@@ -140,7 +140,7 @@ TEST(UrlPatternRegexp, GroupNamesOfAnyLengthAndSpelling) {
   }
   EXPECT_FALSE(group("(?<a>x)\\k<b>").has_value());  // no group of that name
   // Two groups of one name in one component, as JavaScript rejects them.
-  EXPECT_FALSE(Component::compile("((?<n>a))/((?<n>b))", as_written, urlpattern::kPathnameOptions)
+  EXPECT_FALSE(Component::compile("((?<n>a))/((?<n>b))", as_written, urlpattern::PATHNAME_OPTIONS)
                    .has_value());
 }
 

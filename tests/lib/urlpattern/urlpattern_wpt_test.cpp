@@ -22,11 +22,11 @@ using nlohmann::json;
 using urlpattern::UrlPattern;
 using urlpattern::UrlPatternInit;
 
-constexpr std::array<const char*, 8> kComponents = {"protocol", "username", "password", "hostname",
+constexpr std::array<const char*, 8> COMPONENTS = {"protocol", "username", "password", "hostname",
                                                     "port",     "pathname", "search",   "hash"};
 
 // Cases known to fail, by index in the data file, each with the reason.
-const std::map<std::size_t, std::string> kKnownFailures = {};
+const std::map<std::size_t, std::string> KNOWN_FAILURES = {};
 
 std::optional<std::string>* init_member(UrlPatternInit& init, std::string_view name) {
   if (name == "protocol") return &init.protocol;
@@ -108,7 +108,7 @@ std::string expected_pattern_string(const json& entry, const char* component) {
   } else if (args.size() > 1 && args[1].is_string()) {
     base = *url::parse(args[1].get<std::string>());
   }
-  static const std::map<std::string, std::vector<std::string>> kEarlier = {
+  static const std::map<std::string, std::vector<std::string>> EARLIER = {
       {"protocol", {}},
       {"hostname", {"protocol"}},
       {"port", {"protocol", "hostname"}},
@@ -127,7 +127,7 @@ std::string expected_pattern_string(const json& entry, const char* component) {
     if (args[0].contains(component) && !args[0][component].get<std::string>().empty()) {
       return args[0][component].get<std::string>();
     }
-    for (const std::string& earlier : kEarlier.at(component)) {
+    for (const std::string& earlier : EARLIER.at(component)) {
       if (args[0].contains(earlier)) return "*";
     }
   }
@@ -153,7 +153,7 @@ std::optional<std::string> run_case(const json& entry) {
   if (!pattern) return "construction failed: " + pattern.error();
 
   const json expected_obj = entry.value("expected_obj", json::object());
-  for (const char* component : kComponents) {
+  for (const char* component : COMPONENTS) {
     const std::string expected = expected_obj.contains(component)
                                      ? expected_obj[component].get<std::string>()
                                      : expected_pattern_string(entry, component);
@@ -210,7 +210,7 @@ std::optional<std::string> run_case(const json& entry) {
   if (entry.contains("exactly_empty_components")) {
     for (const auto& c : entry["exactly_empty_components"]) empty.insert(c.get<std::string>());
   }
-  for (const char* component : kComponents) {
+  for (const char* component : COMPONENTS) {
     json expected = expected_match.contains(component) ? expected_match[component] : json();
     if (expected.is_null()) {
       expected = {{"input", ""}, {"groups", json::object()}};
@@ -271,7 +271,7 @@ TEST(UrlPatternWpt, EveryCase) {
       ++passed;
       continue;
     }
-    if (!kKnownFailures.contains(i)) {
+    if (!KNOWN_FAILURES.contains(i)) {
       ADD_FAILURE() << "case " << i << " " << data[i]["pattern"].dump() << " "
                     << data[i].value("inputs", json::array()).dump() << ": " << *failure;
     }

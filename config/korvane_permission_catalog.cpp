@@ -1,4 +1,4 @@
-#include "config/permission_catalog.hpp"
+#include "config/korvane_permission_catalog.hpp"
 
 #include <span>
 #include <string>

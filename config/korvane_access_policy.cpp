@@ -1,4 +1,4 @@
-#include "config/access_policy.hpp"
+#include "config/korvane_access_policy.hpp"
 
 #include <set>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "config/access_policy.hpp"
+#include "config/korvane_access_policy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/build_shell_context.hpp"
-#include "config/permission_catalog.hpp"
+#include "config/korvane_permission_catalog.hpp"
 #include "shellkit/access/access_authority.hpp"
 #include "src/assets/embedded_assets.hpp"
 #include "src/lib/context_thread.hpp"

@@ -1,6 +1,6 @@
-#include "config/shell_config.hpp"
+#include "config/korvane_shell_config.hpp"
 
-#include "config/package_identity.hpp"
+#include "config/korvane_package_identity.hpp"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "config/window_icon.hpp"
+#include "config/korvane_window_icon.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "config/package_identity.hpp"
+#include "config/korvane_package_identity.hpp"
 
 #include "lib/semver/semver.hpp"
 
