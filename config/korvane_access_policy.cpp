@@ -11,10 +11,8 @@ namespace {
 
 constexpr std::string_view GRANTED_REFERENCES[] = {"core:default", "autostart:default",
                                                    "opener:default"};
-constexpr std::string_view GRANTED_WINDOW = "main";
-
 std::expected<glob::Pattern, std::string> granted_window() {
-  auto window = glob::compile(GRANTED_WINDOW);
+  auto window = glob::compile(MAIN_WINDOW_LABEL);
   if (!window) return std::unexpected("invalid window pattern: " + window.error());
   return window;
 }

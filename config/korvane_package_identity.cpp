@@ -10,8 +10,8 @@ std::expected<shellkit::PackageIdentity, std::string> package_identity() {
   return shellkit::PackageIdentity{
       .display_name = std::string(PRODUCT_NAME),
       .version = std::move(*version),
-      .authors = "Quillfen",
-      .description = "Korvane desktop shell",
+      .authors = KORVANE_COMPANY,
+      .description = KORVANE_DESCRIPTION,
       .package_name = "korvane-desktop",
   };
 }

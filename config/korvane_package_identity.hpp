@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "config/product.h"
 #include "shellkit/context/package_identity.hpp"
 
 namespace korvane {
 
-inline constexpr std::string_view PRODUCT_NAME = "Korvane";
-inline constexpr std::string_view VERSION_TEXT = "0.1.1";
+inline constexpr std::string_view PRODUCT_NAME = KORVANE_PRODUCT_NAME;
+inline constexpr std::string_view VERSION_TEXT = KORVANE_VERSION;
 
 // The identity with the version parsed from VERSION_TEXT; an error when it does not parse.
 std::expected<shellkit::PackageIdentity, std::string> package_identity();

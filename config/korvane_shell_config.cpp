@@ -11,7 +11,7 @@ shellkit::ShellConfig shell_config() {
       .product_name = std::string(PRODUCT_NAME),
       .main_executable_name = std::nullopt,
       .version = std::string(VERSION_TEXT),
-      .application_identifier = "com.korvane.desktop",
+      .application_identifier = KORVANE_APP_ID,
       .application =
           {
               .windows = {},

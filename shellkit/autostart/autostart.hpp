@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shellkit/kit/component.hpp"
+#include "shellkit/modules/autostart.hpp"
 
 namespace shellkit {
 
@@ -12,7 +13,7 @@ namespace shellkit {
 // A failure rejects the call with its text.
 class AutostartComponent final : public Component {
  public:
-  std::string_view module_name() const override { return "autostart"; }
+  std::string_view module_name() const override { return modules::AUTOSTART.manifest_key; }
   std::expected<void, std::string> initialise(Application& app) override;
   bool handle(const Call& call) override;
 

@@ -1,5 +1,6 @@
 #include "shellkit/opener/opener_component.hpp"
 
+#include "shellkit/modules/opener.hpp"
 #include "shellkit/platform/open_default.hpp"
 
 namespace shellkit {
@@ -8,10 +9,12 @@ namespace {
 
 // A click that no other handler has cancelled, made with the main button and without Meta or
 // Alt, on a link (the nearest `a` with an address on the event path) whose target is "_blank"
-// or with Ctrl or Shift held, to an http, https, mailto or tel address: the click is cancelled
-// and the address goes to "plugin:opener|open_url".
-constexpr std::string_view LINK_CLICK_SCRIPT = R"js((() => {
-  const schemes = ['http:', 'https:', 'mailto:', 'tel:'];
+// or with Ctrl or Shift held, to an address of a scheme that the opener's default URLs admit:
+// the click is cancelled and the address goes to "plugin:opener|open_url". The schemes' list
+// stands between the two halves.
+constexpr std::string_view LINK_CLICK_SCRIPT_HEAD = R"js((() => {
+  const schemes = [)js";
+constexpr std::string_view LINK_CLICK_SCRIPT_TAIL = R"js(];
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const link = event.composedPath().find(
@@ -31,6 +34,20 @@ constexpr std::string_view LINK_CLICK_SCRIPT = R"js((() => {
 })();
 )js";
 
+// The link-click script with the schemes of the opener's default URLs ("mailto:*" gives
+// 'mailto:', the form of URL.protocol).
+std::string link_click_script() {
+  std::string script(LINK_CLICK_SCRIPT_HEAD);
+  for (const std::string_view pattern : modules::OPENER_DEFAULT_URLS) {
+    if (script.back() != '[') script += ", ";
+    script += '\'';
+    script += pattern.substr(0, pattern.find(':') + 1);
+    script += '\'';
+  }
+  script += LINK_CLICK_SCRIPT_TAIL;
+  return script;
+}
+
 // The member `name` of the arguments: a text, or nothing when it is absent or null.
 std::expected<std::optional<std::string>, std::string> text_member(const nlohmann::json& args,
                                                                    const char* name) {
@@ -49,7 +66,7 @@ void open_url(const Application& app, const Call& call) {
                                                                     : program.error()));
     return;
   }
-  auto scope = app.global_url_scope("opener");
+  auto scope = app.global_url_scope(modules::OPENER.manifest_key);
   if (!scope) {
     call.reply.reject(scope.error());
     return;
@@ -88,9 +105,9 @@ void reveal_item_in_dir(const Call& call) {
 }  // namespace
 
 OpenerComponent::OpenerComponent(bool intercept_link_clicks)
-    : intercept_link_clicks_(intercept_link_clicks) {}
+    : link_click_script_(intercept_link_clicks ? link_click_script() : std::string()) {}
 
-std::string_view OpenerComponent::module_name() const { return "opener"; }
+std::string_view OpenerComponent::module_name() const { return modules::OPENER.manifest_key; }
 
 std::expected<void, std::string> OpenerComponent::initialise(Application& app) {
   app_ = app;
@@ -109,8 +126,8 @@ bool OpenerComponent::handle(const Call& call) {
 }
 
 std::vector<std::string_view> OpenerComponent::page_scripts() const {
-  if (!intercept_link_clicks_) return {};
-  return {LINK_CLICK_SCRIPT};
+  if (link_click_script_.empty()) return {};
+  return {link_click_script_};
 }
 
 }  // namespace shellkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "shellkit/kit/application.hpp"
 #include "shellkit/kit/component.hpp"
@@ -22,7 +23,7 @@ class OpenerComponent : public Component {
   std::vector<std::string_view> page_scripts() const override;
 
  private:
-  bool intercept_link_clicks_;
+  std::string link_click_script_;  // empty without link-click interception
   std::optional<Application> app_;
 };
 

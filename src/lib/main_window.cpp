@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "config/korvane_package_identity.hpp"
+#include "config/launch_defaults.hpp"
+#include "shellkit/modules/opener.hpp"
 #include "shellkit/platform/open_default.hpp"
 #include "src/lib/launch_url.hpp"
 
@@ -11,9 +14,9 @@ std::expected<void, std::string> setup_main_window(shellkit::Application& app) {
   auto launch_url = resolve_launch_url();
   if (!launch_url) return std::unexpected(launch_url.error());
   shellkit::WindowDescription main{
-      .label = "main",
+      .label = std::string(MAIN_WINDOW_LABEL),
       .url = std::move(*launch_url),
-      .title = "Korvane",
+      .title = std::string(PRODUCT_NAME),
       .inner_size = {1280, 840},
       .min_inner_size = shellkit::LogicalSize{960, 640},
       .resizable = true,
@@ -29,7 +32,7 @@ bool allow_navigation(const url::Url& target) { return is_allowed_url(target.hre
 
 void open_new_window_externally(const shellkit::Application& app, const url::Url& address) {
   const std::string text = address.href();
-  auto scope = app.global_url_scope("opener");
+  auto scope = app.global_url_scope(shellkit::modules::OPENER.manifest_key);
   if (!scope || !shellkit::check_url_scope(**scope, text, std::nullopt)) return;
   if (auto opened = shellkit::platform::open_with_default_handler(text); !opened) {
     std::fprintf(stderr, "外部ブラウザを開けませんでした: %s\n", opened.error().c_str());

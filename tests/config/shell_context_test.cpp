@@ -50,7 +50,7 @@ TEST_F(BuiltShellContext, HasNoApplicationIconAndReferencesTheWindowIconPixels) 
 }
 
 TEST_F(BuiltShellContext, ServesTheStartPage) {
-  std::ifstream file(KORVANE_SOURCE_DIR "/ui/index.html", std::ios::binary);
+  std::ifstream file(KORVANE_PAGE_DIR "/index.html", std::ios::binary);
   const std::vector<std::uint8_t> page{std::istreambuf_iterator<char>(file), {}};
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(context->asset_provider->get("/index.html"), page);

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::uint8_t> start_page() {
-  std::ifstream in(KORVANE_SOURCE_DIR "/ui/index.html", std::ios::binary);
+  std::ifstream in(KORVANE_PAGE_DIR "/index.html", std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   const std::string bytes = text.str();

@@ -18,7 +18,7 @@ constexpr std::string_view REQUESTER = "http://127.0.0.1:5174";
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string start_page() {
-  std::ifstream in(KORVANE_SOURCE_DIR "/ui/index.html", std::ios::binary);
+  std::ifstream in(KORVANE_PAGE_DIR "/index.html", std::ios::binary);
   std::ostringstream page;
   page << in.rdbuf();
   return page.str();
