@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "lib/utf/utf.hpp"
+
 namespace glob {
 namespace {
 
@@ -15,29 +17,12 @@ struct Decoded {
   std::size_t length;
 };
 
+// The code point at `at`, or nothing where the bytes there are not valid UTF-8.
 std::optional<Decoded> decode_utf8(std::string_view s, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(s[at]);
-  if (lead < 0x80) return Decoded{lead, 1};
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (at + length > s.size()) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return Decoded{cp, length};
+  const std::string_view rest = s.substr(at);
+  const utf::Decoded d = utf::decode_utf8(rest);
+  if (!utf::is_valid_utf8(rest.substr(0, d.length))) return std::nullopt;
+  return Decoded{d.code_point, d.length};
 }
 
 Decoded decode_text(std::string_view s, std::size_t at) {

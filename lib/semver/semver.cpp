@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "lib/text/ascii.hpp"
+
 namespace semver {
 namespace {
 
@@ -16,8 +18,8 @@ bool is_identifier_char(char c) {
 std::string describe(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte >= 0x21 && byte <= 0x7e) return std::string{'\'', c, '\''};
-  constexpr char hex[] = "0123456789abcdef";
-  return std::string{"byte 0x"} + hex[byte >> 4] + hex[byte & 0xf];
+  return std::string{"byte 0x"} + ascii::LOWER_HEX_DIGITS[byte >> 4] +
+         ascii::LOWER_HEX_DIGITS[byte & 0xf];
 }
 
 class Parser {

@@ -19,6 +19,4 @@ void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);
 // The host parser for input that is already valid UTF-8.
 std::expected<std::string, std::string> parse_host_utf8(std::string_view input, bool is_opaque);
 
-bool is_special_scheme(std::string_view scheme);
-
 }  // namespace url::detail

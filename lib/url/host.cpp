@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/text/ascii.hpp"
 #include "lib/url/detail.hpp"
 #include "lib/url/idna.hpp"
 #include "lib/url/url.hpp"
@@ -45,13 +46,6 @@ bool is_forbidden_domain_byte(unsigned char c) {
   return is_forbidden_host_byte(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool is_ascii(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -75,7 +69,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   }
   std::uint64_t value = 0;
   for (char c : input) {
-    const int d = hex_digit(c);
+    const int d = ascii::hex_value(c);
     if (d < 0 || unsigned(d) >= radix) return std::nullopt;
     value = std::min(value * radix + unsigned(d), NUMBER_CAP);
   }
@@ -163,8 +157,8 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
     }
     unsigned value = 0;
     std::size_t length = 0;
-    while (length < 4 && at(p) != -1 && hex_digit(static_cast<char>(at(p))) >= 0) {
-      value = value * 0x10 + unsigned(hex_digit(static_cast<char>(at(p))));
+    while (length < 4 && at(p) != -1 && ascii::hex_value(static_cast<char>(at(p))) >= 0) {
+      value = value * 0x10 + unsigned(ascii::hex_value(static_cast<char>(at(p))));
       ++p;
       ++length;
     }
@@ -244,7 +238,6 @@ std::optional<std::size_t> compressed_piece(const Ipv6& address) {
 }
 
 std::string serialize_ipv6(const Ipv6& address) {
-  static constexpr char HEX[] = "0123456789abcdef";
   std::string out = "[";
   const auto compress = compressed_piece(address);
   bool ignore0 = false;
@@ -260,7 +253,7 @@ std::string serialize_ipv6(const Ipv6& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       const unsigned digit = (address[i] >> shift) & 0xF;
       if (digit != 0 || started || shift == 0) {
-        out += HEX[digit];
+        out += ascii::LOWER_HEX_DIGITS[digit];
         started = true;
       }
     }
@@ -279,9 +272,7 @@ HostResult parse_domain(std::string_view domain) {
   std::string result;
   if (is_ascii(domain)) {
     result.assign(domain);
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : result) c = ascii::to_lower(c);
   } else {
     auto ascii = idna::to_ascii(domain);
     if (!ascii) return std::unexpected("invalid domain");

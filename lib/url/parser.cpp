@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/text/ascii.hpp"
 #include "lib/url/detail.hpp"
 #include "lib/utf/utf.hpp"
 #include "lib/url/url.hpp"
@@ -21,7 +22,6 @@ constexpr int END_OF_INPUT = -1;
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
@@ -39,7 +39,7 @@ bool starts_with_windows_drive_letter(std::string_view s) {
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (to_lower(a[i]) != b[i]) return false;
+    if (ascii::to_lower(a[i]) != b[i]) return false;
   }
   return true;
 }
@@ -141,7 +141,7 @@ class Machine {
 
   void set_scheme(std::string_view scheme) {
     url_.scheme = scheme;
-    special_ = detail::is_special_scheme(scheme);
+    special_ = is_special_scheme(scheme);
   }
 
   // At '?' or '#', starts an empty query or fragment; false for any other code point.
@@ -214,7 +214,7 @@ class Machine {
 
   Flow scheme_start() {
     if (is_alpha(c_)) {
-      buffer_ += to_lower(c_);
+      buffer_ += ascii::to_lower(static_cast<char>(c_));
       state_ = State::scheme;
     } else if (!override_) {
       state_ = State::no_scheme;
@@ -230,12 +230,12 @@ class Machine {
       return is_alpha(b) || is_digit(b) || b == '+' || b == '-' || b == '.';
     };
     if (is_scheme_char(c_)) {
-      for (char ch : take_run([&](int b) { return !is_scheme_char(b); })) buffer_ += to_lower(ch);
+      for (char ch : take_run([&](int b) { return !is_scheme_char(b); })) buffer_ += ascii::to_lower(ch);
       return Flow::go_on;
     }
     if (c_ == ':') {
       if (override_) {
-        const bool buffer_special = detail::is_special_scheme(buffer_);
+        const bool buffer_special = is_special_scheme(buffer_);
         if (special_ != buffer_special) return Flow::done;
         if ((includes_credentials(url_) || url_.port) && buffer_ == "file") return Flow::done;
         if (url_.scheme == "file" && url_.host && url_.host->empty()) return Flow::done;

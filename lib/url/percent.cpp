@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/text/ascii.hpp"
 #include "lib/url/detail.hpp"
 #include "lib/utf/utf.hpp"
 #include "lib/url/url.hpp"
@@ -40,13 +41,6 @@ constexpr std::array<std::uint8_t, 128> make_table() {
 
 constexpr std::array<std::uint8_t, 128> TABLE = make_table();
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 namespace detail {
@@ -56,13 +50,12 @@ bool in_set(unsigned char byte, EncodeSet set) {
 }
 
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
   std::size_t run = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (!in_set(b, set)) continue;
     out.append(bytes.substr(run, i - run));
-    const char encoded[3] = {'%', HEX[b >> 4], HEX[b & 0xF]};
+    const char encoded[3] = {'%', ascii::UPPER_HEX_DIGITS[b >> 4], ascii::UPPER_HEX_DIGITS[b & 0xF]};
     out.append(encoded, 3);
     run = i + 1;
   }
@@ -101,8 +94,8 @@ std::string percent_decode(std::string_view input) {
   out.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '%' && i + 2 < input.size()) {
-      const int hi = hex_value(input[i + 1]);
-      const int lo = hex_value(input[i + 2]);
+      const int hi = ascii::hex_value(input[i + 1]);
+      const int lo = ascii::hex_value(input[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

@@ -8,14 +8,23 @@
 
 namespace url {
 
-namespace detail {
+namespace {
 
-bool is_special_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "ws" ||
-         scheme == "wss" || scheme == "ftp";
+const SpecialScheme* find_special_scheme(std::string_view scheme) {
+  for (const SpecialScheme& special : SPECIAL_SCHEMES) {
+    if (special.name == scheme) return &special;
+  }
+  return nullptr;
 }
 
-}  // namespace detail
+}  // namespace
+
+bool is_special_scheme(std::string_view scheme) { return find_special_scheme(scheme) != nullptr; }
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+  const SpecialScheme* special = find_special_scheme(scheme);
+  return special != nullptr ? special->default_port : std::nullopt;
+}
 
 std::string Origin::serialize() const {
   if (opaque) return "null";
@@ -24,14 +33,9 @@ std::string Origin::serialize() const {
   return out;
 }
 
-bool Url::is_special() const { return detail::is_special_scheme(scheme); }
+bool Url::is_special() const { return is_special_scheme(scheme); }
 
-std::optional<std::uint16_t> Url::default_port() const {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
-}
+std::optional<std::uint16_t> Url::default_port() const { return url::default_port(scheme); }
 
 std::string Url::href(bool exclude_fragment) const {
   std::string out;

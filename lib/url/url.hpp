@@ -14,6 +14,21 @@
 
 namespace url {
 
+// The special schemes, whose URLs have an authority and a hierarchical path, with their default
+// ports ("file" has none).
+struct SpecialScheme {
+  std::string_view name;
+  std::optional<std::uint16_t> default_port;
+};
+inline constexpr SpecialScheme SPECIAL_SCHEMES[] = {
+    {"ftp", 21}, {"file", std::nullopt}, {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443},
+};
+
+// Whether scheme (already lower-cased) is one of SPECIAL_SCHEMES.
+bool is_special_scheme(std::string_view scheme);
+// The default port of a special scheme; none for "file" and for any other scheme.
+std::optional<std::uint16_t> default_port(std::string_view scheme);
+
 // The states of the basic URL parser; a state override starts the parser in one of them.
 enum class State {
   scheme_start,

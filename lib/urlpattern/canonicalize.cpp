@@ -1,9 +1,9 @@
 #include "lib/urlpattern/canonicalize.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
+#include "lib/text/ascii.hpp"
 #include "lib/url/url.hpp"
 
 namespace urlpattern {
@@ -42,22 +42,10 @@ bool is_scheme(std::string_view value) {
 
 }  // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-  return scheme == "file" || default_port(scheme).has_value();
-}
-
-std::optional<std::string_view> default_port(std::string_view scheme) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> PORTS{{
-      {"ftp", "21"},
-      {"http", "80"},
-      {"https", "443"},
-      {"ws", "80"},
-      {"wss", "443"},
-  }};
-  for (const auto& [name, port] : PORTS) {
-    if (name == scheme) return port;
-  }
-  return std::nullopt;
+std::optional<std::string> default_port_text(std::string_view scheme) {
+  const auto port = url::default_port(scheme);
+  if (!port) return std::nullopt;
+  return std::to_string(*port);
 }
 
 Canonical canonicalize_protocol(std::string_view value) {
@@ -66,7 +54,7 @@ Canonical canonicalize_protocol(std::string_view value) {
   // dummy authority suits every scheme.
   if (is_scheme(value)) {
     std::string scheme(value);
-    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (char& c : scheme) c = ascii::to_lower(c);
     return scheme;
   }
   auto parsed = url::parse(std::string(value) + "://dummy.invalid/");
@@ -93,9 +81,10 @@ Canonical canonicalize_ipv6_hostname(std::string_view value) {
   std::string result;
   result.reserve(value.size());
   for (const char c : value) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
-    result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ascii::hex_value(c) < 0 && c != '[' && c != ']' && c != ':') {
+      return invalid("IPv6 hostname", value);
+    }
+    result += ascii::to_lower(c);
   }
   return result;
 }

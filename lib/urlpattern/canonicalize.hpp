@@ -28,8 +28,7 @@ Canonical canonicalize_opaque_pathname(std::string_view value);
 Canonical canonicalize_search(std::string_view value);
 Canonical canonicalize_hash(std::string_view value);
 
-// The schemes with a hierarchical path and an authority, and their default ports.
-bool is_special_scheme(std::string_view scheme);
-std::optional<std::string_view> default_port(std::string_view scheme);
+// The default port of a special scheme (url::default_port) as a port component's text.
+std::optional<std::string> default_port_text(std::string_view scheme);
 
 }  // namespace urlpattern

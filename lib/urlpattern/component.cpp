@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "lib/url/url.hpp"
 #include "lib/urlpattern/canonicalize.hpp"
 #include "lib/urlpattern/regexp.hpp"
 #include "lib/utf/utf.hpp"
@@ -243,8 +244,8 @@ bool Component::match(std::string_view value,
 }
 
 bool matches_special_scheme(const Component& protocol) {
-  for (const std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
-    if (protocol.match(scheme, nullptr)) return true;
+  for (const url::SpecialScheme& scheme : url::SPECIAL_SCHEMES) {
+    if (protocol.match(scheme.name, nullptr)) return true;
   }
   return false;
 }

@@ -119,7 +119,7 @@ std::expected<UrlPatternInit, std::string> process_init(const UrlPatternInit& in
       if (slash != std::string::npos) pathname = base_path.substr(0, slash + 1) + pathname;
     }
     if (type == InitType::url) {
-      auto canonical = is_special_scheme(result_protocol) || result_protocol.empty()
+      auto canonical = url::is_special_scheme(result_protocol) || result_protocol.empty()
                            ? canonicalize_pathname(pathname)
                            : canonicalize_opaque_pathname(pathname);
       if (!canonical) return std::unexpected(canonical.error());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "lib/text/ascii.hpp"
 #include "lib/urlpattern/tokenizer.hpp"
 #include "lib/urlpattern/unicode_property.hpp"
 #include "lib/utf/utf.hpp"
@@ -283,18 +284,11 @@ class Translator {
     return not_quantified();
   }
 
-  static int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
   // Reads exactly n hex digits.
   std::optional<char32_t> hex_digits(std::size_t n) {
     char32_t value = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const int digit = hex_value(peek(i));
+      const int digit = ascii::hex_value(peek(i));
       if (digit < 0) return std::nullopt;
       value = value * 16 + static_cast<char32_t>(digit);
     }
@@ -308,8 +302,8 @@ class Translator {
       ++pos_;
       char32_t value = 0;
       std::size_t digits = 0;
-      while (hex_value(cur()) >= 0) {
-        value = value * 16 + static_cast<char32_t>(hex_value(cur()));
+      while (ascii::hex_value(cur()) >= 0) {
+        value = value * 16 + static_cast<char32_t>(ascii::hex_value(cur()));
         if (value > 0x10FFFF) return std::nullopt;
         ++pos_, ++digits;
       }

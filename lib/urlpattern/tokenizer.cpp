@@ -1,25 +1,15 @@
 #include "lib/urlpattern/tokenizer.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
+
+#include "lib/utf/utf.hpp"
 
 namespace urlpattern {
 
 char32_t next_code_point(std::string_view s, std::size_t& at) {
-  if (const auto byte = static_cast<unsigned char>(s[at]); byte < 0x80) {
-    ++at;
-    return byte;
-  }
-  UChar32 c = 0;
-  const auto length = static_cast<int32_t>(s.size());
-  auto i = static_cast<int32_t>(at);
-  // ICU's decoding macro narrows ints internally.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-  U8_NEXT_OR_FFFD(s.data(), i, length, c);
-#pragma GCC diagnostic pop
-  at = static_cast<std::size_t>(i);
-  return static_cast<char32_t>(c);
+  const utf::Decoded d = utf::decode_utf8(s.substr(at));
+  at += d.length;
+  return d.code_point;
 }
 
 bool is_valid_name_code_point(char32_t c, bool first) {

@@ -65,7 +65,7 @@ std::expected<UrlPattern, std::string> UrlPattern::create(const UrlPatternInit& 
     patterns[i] = utf::to_valid_utf8(given[i]->value_or("*"));
   }
   // The default port of a special scheme is the same as no port.
-  if (const auto port = default_port(patterns[0]); port && patterns[4] == *port) {
+  if (const auto port = default_port_text(patterns[0]); port && patterns[4] == *port) {
     patterns[4].clear();
   }
 

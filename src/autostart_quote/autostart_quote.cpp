@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/text/ascii.hpp"
+
 namespace korvane {
 
 namespace {
@@ -24,13 +26,11 @@ std::u32string_view trim(std::u32string_view text) {
   return text;
 }
 
-char32_t ascii_lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
-
 // Position of the first ".exe", its letters compared without regard to ASCII case only.
 std::u32string_view::size_type find_exe(std::u32string_view text) {
   constexpr std::u32string_view EXE = U".exe";
   const auto at = std::search(text.begin(), text.end(), EXE.begin(), EXE.end(),
-                              [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+                              [](char32_t a, char32_t b) { return ascii::to_lower(a) == b; });
   return at == text.end() ? std::u32string_view::npos
                           : static_cast<std::u32string_view::size_type>(at - text.begin());
 }
