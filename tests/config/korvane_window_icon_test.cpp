@@ -28,9 +28,6 @@ std::vector<std::uint8_t> decode_png(const char* path, png_uint_32& width, png_u
 
 TEST(WindowIcon, IsTheOpaqueBlue32PixelImage) {
   const auto& pixels = korvane::WINDOW_ICON_RGBA;
-  EXPECT_EQ(korvane::WINDOW_ICON_WIDTH, 32u);
-  EXPECT_EQ(korvane::WINDOW_ICON_HEIGHT, 32u);
-  ASSERT_EQ(pixels.size(), 4096u);
   EXPECT_EQ((std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 4)),
             (std::vector<std::uint8_t>{7, 93, 255, 255}));
   for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
@@ -45,6 +42,8 @@ TEST(WindowIcon, EqualsTheDecoded32PixelPng) {
       decode_png(KORVANE_SOURCE_DIR "/icons/32x32.png", width, height);
   EXPECT_EQ(width, 32u);
   EXPECT_EQ(height, 32u);
+  EXPECT_EQ(width, korvane::WINDOW_ICON_WIDTH);
+  EXPECT_EQ(height, korvane::WINDOW_ICON_HEIGHT);
   EXPECT_TRUE(std::ranges::equal(png, korvane::WINDOW_ICON_RGBA));
 }
 

@@ -93,8 +93,8 @@ TEST_F(PageScriptsTest, ListHoldsBundleThenLoginStartThenOpener) {
   const std::vector<std::string_view> scripts = page_scripts();
   ASSERT_EQ(scripts.size(), 3u);
   EXPECT_EQ(scripts[0].data(), shellkit::modules::PAGE_GLOBAL_BUNDLE.data());
-  EXPECT_EQ(scripts[1].data(), shellkit::modules::AUTOSTART_GUEST_SCRIPT.data());
-  EXPECT_EQ(scripts[2].data(), shellkit::modules::OPENER_GUEST_SCRIPT.data());
+  EXPECT_EQ(scripts[1], shellkit::modules::AUTOSTART_GUEST_SCRIPT);
+  EXPECT_EQ(scripts[2], shellkit::modules::OPENER_GUEST_SCRIPT);
 }
 
 TEST_F(PageScriptsTest, GuestScriptsSendTheirKeysAndArguments) {

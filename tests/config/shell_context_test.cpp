@@ -40,7 +40,7 @@ TEST_F(BuiltShellContext, HasNoApplicationIconAndReferencesTheWindowIconPixels) 
   const shellkit::WindowIcon& icon = *context->default_window_icon;
   EXPECT_EQ(icon.width, 32u);
   EXPECT_EQ(icon.height, 32u);
-  ASSERT_EQ(icon.rgba.size(), 4096u);
+  ASSERT_EQ(icon.rgba.size(), 4u * icon.width * icon.height);
   EXPECT_EQ(icon.rgba.data(), korvane::WINDOW_ICON_RGBA.data());
   EXPECT_EQ(std::vector(icon.rgba.begin(), icon.rgba.begin() + 4),
             (std::vector<std::uint8_t>{7, 93, 255, 255}));

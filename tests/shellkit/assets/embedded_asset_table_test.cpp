@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,7 +30,17 @@ TEST(EmbeddedAssetTable, GetDecodesTheStartPageAfreshEachTime) {
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(*first, page);
   EXPECT_EQ(*second, page);
-  EXPECT_NE(first->data(), second->data());
+
+  // Over a stream in writable memory: once the stream is spoilt, get no longer finds the page,
+  // so it decoded the stream again instead of keeping an earlier result.
+  const auto stored = table.iterate()[0].second;
+  std::vector<std::uint8_t> stream(stored.begin(), stored.end());
+  static constexpr phf::Displacement ONE[] = {{0, 0}};
+  const phf::Entry<std::span<const std::uint8_t>> entries[] = {{"/index.html", stream}};
+  const shellkit::EmbeddedAssetTable writable({0, ONE, entries}, {}, {});
+  EXPECT_EQ(writable.get("/index.html"), page);
+  std::ranges::fill(stream, std::uint8_t{0xff});
+  EXPECT_FALSE(writable.get("/index.html").has_value());
 }
 
 TEST(EmbeddedAssetTable, KeysMatchByteForByte) {

@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/temp_folder.hpp"
 
 namespace shellkit::test {
 
@@ -19,12 +22,8 @@ namespace {
 
 pid_t xvfb = 0;
 pid_t bus = 0;
-std::string home_folder;
-
-void remove_home() {
-  std::error_code ignored;
-  std::filesystem::remove_all(home_folder, ignored);
-}
+// The temporary homes, removed when the process ends.
+std::list<korvane_test::TempFolder> homes;
 
 void stop(pid_t pid) {
   if (pid > 0) {
@@ -104,13 +103,10 @@ void ensure_display_and_home() {
   }
   unsetenv("WAYLAND_DISPLAY");
   setenv("NO_AT_BRIDGE", "1", 1);
-  gchar* home = g_dir_make_tmp("kit-test-XXXXXX", nullptr);
-  home_folder = home;
-  std::atexit(remove_home);
-  setenv("HOME", home, 1);
-  setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
-  g_free(home);
+  const std::filesystem::path& home = homes.emplace_back("kit-test").path();
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
   // A death test's child runs this again, and uses the bus of its parent.
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) start_bus();
 }

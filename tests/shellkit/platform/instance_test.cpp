@@ -18,6 +18,7 @@
 #include "shellkit/platform/linux/instance_lock.hpp"
 #include "shellkit/platform/linux/message_socket.hpp"
 #include "shellkit/platform/linux/runtime_dir.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace shellkit::platform {
 namespace {
@@ -27,13 +28,7 @@ using namespace std::chrono_literals;
 
 class Instance : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "instance-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    socket_ = dir_ / "app-sic";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { socket_ = dir_ / "app-sic"; }
 
   // Runs the main loop until the future is ready, for at most a minute.
   template <typename T>
@@ -86,7 +81,8 @@ class Instance : public ::testing::Test {
     return listener ? std::move(*listener) : nullptr;
   }
 
-  fs::path dir_;
+  korvane_test::TempFolder folder_{"instance-test"};
+  fs::path dir_ = folder_.path();
   fs::path socket_;
 };
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "shellkit/platform/linux/os_error.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace shellkit::platform {
 namespace {
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 
 class XdgAutostart : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "autostart-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    entry_ = dir_ / "Korvane.desktop";
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { entry_ = dir_ / "Korvane.desktop"; }
 
   void put(const std::string& text, fs::perms mode = fs::perms(0644)) {
     std::ofstream(entry_, std::ios::binary) << text;
@@ -47,7 +39,8 @@ class XdgAutostart : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  korvane_test::TempFolder folder_{"autostart-test"};
+  fs::path dir_ = folder_.path();
   fs::path entry_;
 };
 

@@ -17,6 +17,7 @@
 #include "tests/shellkit/kit/display.hpp"
 #include "tests/shellkit/single_instance/instance_context.hpp"
 #include "tests/shellkit/single_instance/startup_id.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace shellkit {
 namespace {
@@ -34,14 +35,10 @@ class SingleInstance : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::ensure_display_and_home(); }
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "single-instance-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ / "runtime");
     fs::create_directories(root_ / "elsewhere");
     ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path runtime_file(std::string_view suffix) const {
     return root_ / "runtime" / (std::string(test::INSTANCE_TEST_IDENTIFIER) + std::string(suffix));
@@ -87,7 +84,8 @@ class SingleInstance : public ::testing::Test {
         &done);
   }
 
-  fs::path root_;
+  korvane_test::TempFolder folder_{"single-instance-test"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(SingleInstance, LaterLaunchHandsOverAndEndsWithStatusZero) {

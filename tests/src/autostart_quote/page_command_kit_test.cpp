@@ -19,6 +19,7 @@
 #include "shellkit/kit/application.hpp"
 #include "src/lib/page_command_handler.hpp"
 #include "tests/shellkit/kit/display.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace korvane {
 namespace {
@@ -95,9 +96,8 @@ bool page_gets_permission_denied() {
       (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
     return fail("cannot become the user nobody");
   }
-  std::string pattern = (fs::temp_directory_path() / "page-command-kit-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return fail("no temporary home");
-  const fs::path home = pattern;
+  const korvane_test::TempFolder home_folder("page-command-kit");
+  const fs::path& home = home_folder.path();
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);

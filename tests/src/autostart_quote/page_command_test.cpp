@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "src/lib/page_command_handler.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace korvane {
 namespace {
@@ -19,15 +20,11 @@ namespace fs = std::filesystem;
 class PageCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "page-command-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
     ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
     entry_ = home_ / "autostart" / "Korvane.desktop";
   }
   void TearDown() override {
     ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(home_);
   }
 
   void put(const std::string& text) {
@@ -60,7 +57,8 @@ class PageCommand : public ::testing::Test {
     return {handled, reply};
   }
 
-  fs::path home_;
+  korvane_test::TempFolder folder_{"page-command-test"};
+  fs::path home_ = folder_.path();
   fs::path entry_;
 };
 
