@@ -78,10 +78,10 @@ constexpr std::string_view BUS_CONFIG =
 </busconfig>
 )";
 
-void start_bus() {
+void start_bus(const std::filesystem::path& home) {
   std::string config(BUS_CONFIG);
-  config.replace(config.find("{home}"), 6, home_folder);
-  const std::string path = home_folder + "/bus.conf";
+  config.replace(config.find("{home}"), 6, home.string());
+  const std::string path = (home / "bus.conf").string();
   if (!g_file_set_contents(path.c_str(), config.data(), static_cast<gssize>(config.size()),
                            nullptr)) {
     return;
@@ -108,7 +108,7 @@ void ensure_display_and_home() {
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
   // A death test's child runs this again, and uses the bus of its parent.
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) start_bus();
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) start_bus(home);
 }
 
 void close_all_windows() {

@@ -22,6 +22,7 @@
 #include "shellkit/platform/linux/desktop_entry.hpp"
 #include "shellkit/platform/login_start.hpp"
 #include "src/autostart_quote/autostart_quote.hpp"
+#include "tests/support/temp_folder.hpp"
 
 extern char** environ;
 
@@ -72,9 +73,6 @@ std::optional<std::vector<std::string>> exec_argv(const fs::path& entry) {
 class LoginStartEntry : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "login-start-entry-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     ::setenv("LOGIN_START_PROBE_LOG", log_path().c_str(), 1);
     entry_ = root_ / "config" / "autostart" / "Korvane.desktop";
@@ -82,7 +80,6 @@ class LoginStartEntry : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("LOGIN_START_PROBE_LOG");
-    fs::remove_all(root_);
   }
 
   fs::path log_path() const { return root_ / "launched.log"; }
@@ -151,7 +148,8 @@ class LoginStartEntry : public ::testing::Test {
     EXPECT_EQ(content(log_path()), program.string() + "\n");
   }
 
-  fs::path root_;
+  korvane_test::TempFolder folder_{"login-start-entry"};
+  fs::path root_ = folder_.path();
   fs::path entry_;
 };
 
