@@ -12,20 +12,15 @@ namespace {
 // byte, so that no pattern character equals them while "?" and "*" still step over them.
 constexpr char32_t INVALID_BYTE_BASE = 0x110000;
 
-struct Decoded {
-  char32_t code_point;
-  std::size_t length;
-};
-
 // The code point at `at`, or nothing where the bytes there are not valid UTF-8.
-std::optional<Decoded> decode_utf8(std::string_view s, std::size_t at) {
+std::optional<utf::Decoded> decode_utf8(std::string_view s, std::size_t at) {
   const std::string_view rest = s.substr(at);
   const utf::Decoded d = utf::decode_utf8(rest);
   if (!utf::is_valid_utf8(rest.substr(0, d.length))) return std::nullopt;
-  return Decoded{d.code_point, d.length};
+  return d;
 }
 
-Decoded decode_text(std::string_view s, std::size_t at) {
+utf::Decoded decode_text(std::string_view s, std::size_t at) {
   if (auto d = decode_utf8(s, at)) return *d;
   return {INVALID_BYTE_BASE + static_cast<unsigned char>(s[at]), 1};
 }
@@ -137,7 +132,7 @@ bool Pattern::matches(std::string_view text) const {
       star_t = t;
       continue;
     }
-    const Decoded d = decode_text(text, t);
+    const utf::Decoded d = decode_text(text, t);
     if (p < tokens_.size() && token_matches(tokens_[p], d.code_point)) {
       ++p;
       t += d.length;

@@ -123,9 +123,9 @@ def mapping_arrays():
     pool_text = "".join(f"\\x{b:02X}" for b in pool)
     pool_lines = [f'    "{pool_text[i:i + 96]}"' for i in range(0, len(pool_text), 96)]
     return "\n\n".join([
-        array("std::uint32_t", "kMappingStarts", starts, 8),
-        array("std::uint32_t", "kMappingValues", values, 8),
-        "inline constexpr char kReplacements[] =\n" + "\n".join(pool_lines) + ";",
+        array("std::uint32_t", "MAPPING_STARTS", starts, 8),
+        array("std::uint32_t", "MAPPING_VALUES", values, 8),
+        "inline constexpr char REPLACEMENTS[] =\n" + "\n".join(pool_lines) + ";",
     ])
 
 
@@ -137,8 +137,8 @@ def property_arrays():
         starts.append(f"0x{start:X}")
         values.append(f"0x{packed:X}")
     return "\n\n".join([
-        array("std::uint32_t", "kPropertyStarts", starts, 8),
-        array("std::uint16_t", "kPropertyValues", values, 12),
+        array("std::uint32_t", "PROPERTY_STARTS", starts, 8),
+        array("std::uint16_t", "PROPERTY_VALUES", values, 12),
     ])
 
 
@@ -162,13 +162,13 @@ namespace url::idna_tables {{
 {enum("Mark", "std::uint8_t", MARKS)}
 
 // A mapping value: bits 0-{STATUS_BITS - 1} the status, then {LENGTH_BITS} bits the replacement's length in
-// bytes, then its offset in kReplacements.
-inline constexpr unsigned kStatusBits = {STATUS_BITS};
-inline constexpr unsigned kLengthBits = {LENGTH_BITS};
+// bytes, then its offset in REPLACEMENTS.
+inline constexpr unsigned STATUS_BITS = {STATUS_BITS};
+inline constexpr unsigned LENGTH_BITS = {LENGTH_BITS};
 
 // A property value: bits 0-{BIDI_BITS - 1} the Bidi_Class, then {JOINING_BITS} bits the Joining_Type, then the mark.
-inline constexpr unsigned kBidiBits = {BIDI_BITS};
-inline constexpr unsigned kJoiningBits = {JOINING_BITS};
+inline constexpr unsigned BIDI_BITS = {BIDI_BITS};
+inline constexpr unsigned JOINING_BITS = {JOINING_BITS};
 
 {mapping_arrays()}
 
