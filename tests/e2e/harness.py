@@ -32,20 +32,8 @@ PAGE_PORT = 5174
 # The recording handler takes the four schemes and folders.
 HANDLED_TYPES = tuple("x-scheme-handler/" + s for s in ("http", "https", "mailto", "tel")) + (
     "inode/directory",)
-# The session's own message bus. It starts no services, so nothing the shell's libraries would
-# have the bus launch (the accessibility bus, for one) runs outside the session's processes.
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%s</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+# The configuration of the session's own message bus.
+BUS_CONFIG = os.path.join(os.path.dirname(os.path.dirname(PAGES)), "data", "session-bus.conf")
 
 
 def wait_until(predicate, timeout=20.0, interval=0.05):
@@ -263,12 +251,10 @@ class Session:
 
     def _start_bus(self):
         """The address of a message bus that the session starts and stops itself."""
-        config = os.path.join(self.root, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG % self.env["XDG_RUNTIME_DIR"])
         read_end, write_end = os.pipe()
         self._processes.append(subprocess.Popen(
-            ["dbus-daemon", "--nofork", "--config-file=" + config,
+            ["dbus-daemon", "--nofork", "--config-file=" + BUS_CONFIG,
+             "--address=unix:dir=" + self.env["XDG_RUNTIME_DIR"],
              "--print-address=%d" % write_end], pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tests/support/temp_folder.hpp"
@@ -62,32 +61,13 @@ std::string start_server(pid_t& pid, std::vector<std::string> command) {
   return line;
 }
 
-// A message bus of the test's own, which starts no services: what the libraries would have a
-// bus launch for them does not outlive the test.
-constexpr std::string_view BUS_CONFIG =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={home}</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
+// A message bus of the test's own, configured to start no services, with its socket in the
+// temporary home.
 void start_bus(const std::filesystem::path& home) {
-  std::string config(BUS_CONFIG);
-  config.replace(config.find("{home}"), 6, home.string());
-  const std::string path = (home / "bus.conf").string();
-  if (!g_file_set_contents(path.c_str(), config.data(), static_cast<gssize>(config.size()),
-                           nullptr)) {
-    return;
-  }
-  const std::string address = start_server(
-      bus, {"dbus-daemon", "--nofork", "--config-file=" + path, "--print-address={fd}"});
+  const std::string address =
+      start_server(bus, {"dbus-daemon", "--nofork",
+                         "--config-file=" KORVANE_SOURCE_DIR "/tests/data/session-bus.conf",
+                         "--address=unix:dir=" + home.string(), "--print-address={fd}"});
   std::atexit([] { stop(bus); });
   if (!address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
