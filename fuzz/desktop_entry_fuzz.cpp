@@ -1,6 +1,7 @@
 // The desktop-entry reader and writer of the login-start entry: after a read, writing a new
 // command line keeps every other group, key and value as GLib's key files read them, and
-// reading again gives that command line.
+// reading again gives that command line (one that starts with a form feed or vertical tab,
+// which the format cannot hold there, is refused).
 //
 // Input: the entry's text, a NUL byte, then the new command line (UTF-8, up to a further NUL).
 
@@ -78,9 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   shellkit::platform::XdgAutostartStore store(entry);
   if (!store.read()) return 0;
-  fuzz::require(store.write(value).has_value(), "an entry that was read can be written");
+  const auto written = store.write(value);
   const auto after = shellkit::platform::read_file(entry);
   fuzz::require(after.has_value(), "the written entry can be read");
+  if (!written) {
+    // Only a command line the entry cannot hold is refused, and then nothing changes.
+    fuzz::require(value.starts_with(U'\f') || value.starts_with(U'\v'),
+                  "an entry that was read can be written");
+    fuzz::require(*after == before, "a refused write changes nothing");
+    return 0;
+  }
 
   fuzz::require(others(before) == others(*after), "writing keeps every other key and value");
 

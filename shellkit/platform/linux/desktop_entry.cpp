@@ -41,6 +41,9 @@ std::optional<std::string> with_entry_values(std::string_view text,
   auto file = load(text);
   if (!file) return std::nullopt;
   for (const auto& [key, value] : values) {
+    if (value.starts_with('\f') || value.starts_with('\v')) return std::nullopt;
+  }
+  for (const auto& [key, value] : values) {
     g_key_file_set_string(file->get(), GROUP, std::string(key).c_str(), std::string(value).c_str());
   }
   gsize length = 0;

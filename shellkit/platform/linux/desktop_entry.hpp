@@ -17,7 +17,9 @@ std::optional<std::string> entry_value(std::string_view text, std::string_view k
 
 // The text with the values set: every other group, key, comment and translation stays, though
 // the key file writes them anew (one "=" without spaces, no carriage returns, a final line
-// feed). An empty text gives a new entry. Nothing when the text is no valid key file.
+// feed). An empty text gives a new entry. Nothing when the text is no valid key file, or when a
+// value starts with a form feed or a vertical tab: readers drop white space at the start of a
+// value, and the format has no escape for those two, so the value would not read back.
 using EntryValue = std::pair<std::string_view, std::string_view>;
 std::optional<std::string> with_entry_values(std::string_view text,
                                              std::span<const EntryValue> values);
