@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "config/access_policy.hpp"
-#include "config/permission_catalog.hpp"
+#include "config/korvane_access_policy.hpp"
+#include "config/korvane_permission_catalog.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "shellkit/access/access_authority.hpp"
 #include "shellkit/kit/call_address.hpp"
