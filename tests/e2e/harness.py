@@ -19,6 +19,7 @@ import http.server
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -29,6 +30,10 @@ import urllib.parse
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 PAGE_PORT = 5174
+# How long one X client or server start may take: one that hangs fails the test instead.
+CLIENT_TIMEOUT = 30
+# Every process the harness starts is killed when the test process ends, however it ends.
+WITH_PARENT = ("setpriv", "--pdeathsig", "KILL")
 # The recording handler takes the four schemes and folders.
 HANDLED_TYPES = tuple("x-scheme-handler/" + s for s in ("http", "https", "mailto", "tel")) + (
     "inode/directory",)
@@ -44,6 +49,23 @@ def wait_until(predicate, timeout=20.0, interval=0.05):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(interval)
+
+
+def read_line(fd, timeout=CLIENT_TIMEOUT):
+    """The first line a starting server writes to the pipe fd (which this closes), or "" if it
+    ends, or writes no whole line within timeout seconds."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    with os.fdopen(fd, "rb", buffering=0) as f:
+        while b"\n" not in data:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([f], [], [], left)[0]:
+                return ""
+            chunk = f.read(256)
+            if not chunk:
+                break
+            data += chunk
+    return data.split(b"\n")[0].decode().strip()
 
 
 class PageServer:
@@ -149,11 +171,11 @@ class Shell:
         self._stderr_path = os.path.join(session.root, "stderr-%d" % len(session.shells))
         with open(self._stderr_path, "wb") as stderr:
             self.process = subprocess.Popen(
-                command, env=env, stdin=subprocess.DEVNULL,
+                list(WITH_PARENT) + command, env=env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
 
     def wait(self, timeout=30.0):
-        """The exit status."""
+        """The exit status; fails after timeout seconds."""
         return self.process.wait(timeout)
 
     def stderr(self):
@@ -253,13 +275,12 @@ class Session:
         """The address of a message bus that the session starts and stops itself."""
         read_end, write_end = os.pipe()
         self._processes.append(subprocess.Popen(
-            ["dbus-daemon", "--nofork", "--config-file=" + BUS_CONFIG,
+            [*WITH_PARENT, "dbus-daemon", "--nofork", "--config-file=" + BUS_CONFIG,
              "--address=unix:dir=" + self.env["XDG_RUNTIME_DIR"],
              "--print-address=%d" % write_end], pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
-        with os.fdopen(read_end) as f:
-            address = f.readline().strip()
+        address = read_line(read_end)
         if not address:
             raise RuntimeError("dbus-daemon did not start")
         return address
@@ -267,13 +288,12 @@ class Session:
     def _start_display(self):
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24",
+            [*WITH_PARENT, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24",
              "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
         self._processes.append(xvfb)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
+        number = read_line(read_end)
         if not number:
             raise RuntimeError("Xvfb did not start")
         display = ":" + number
@@ -281,10 +301,11 @@ class Session:
         wm_env = {k: v for k, v in self.env.items() if k not in ("XDG_DATA_DIRS", "XDG_CONFIG_DIRS")}
         wm_env["DISPLAY"] = display
         self._processes.append(subprocess.Popen(
-            ["openbox"], env=wm_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            [*WITH_PARENT, "openbox"], env=wm_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         # openbox is ready once it has announced itself on the root window.
         if not wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-                ["xprop", "-root", "-display", display], capture_output=True, text=True).stdout, 10):
+                ["xprop", "-root", "-display", display], capture_output=True, text=True,
+                timeout=CLIENT_TIMEOUT).stdout, 10):
             raise RuntimeError("openbox did not start")
         return display
 
@@ -301,9 +322,10 @@ class Session:
         return shell
 
     def x(self, *command, check=True):
-        """Runs an X client on the session's display; its standard output."""
+        """Runs an X client on the session's display; its standard output. A client that has
+        not ended after CLIENT_TIMEOUT seconds is killed and fails the test."""
         done = subprocess.run(list(command), env=dict(self.env), capture_output=True,
-                              text=True, check=check)
+                              text=True, check=check, timeout=CLIENT_TIMEOUT)
         return done.stdout
 
     def opened(self):

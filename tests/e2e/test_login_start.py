@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import unittest
 
-from harness import PAGE_PORT, Session
+from harness import CLIENT_TIMEOUT, PAGE_PORT, Session
 
 PAGE = "http://127.0.0.1:%d/login_start.html?calls=" % PAGE_PORT
 ENABLE = "plugin:autostart|enable"
@@ -107,7 +107,7 @@ class LoginStartTest(unittest.TestCase):
             if user:
                 # The whole session folder, since its XDG folders are private to their owner.
                 subprocess.run(["chown", "-R", "%d:%d" % (user.pw_uid, user.pw_gid), s.root],
-                               check=True)
+                               check=True, timeout=CLIENT_TIMEOUT)
             os.chmod(os.path.dirname(entry), 0o555)
 
             command = prefix + [s.exe]

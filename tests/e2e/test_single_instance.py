@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import PAGE_PORT, Session, wait_until
+from harness import CLIENT_TIMEOUT, PAGE_PORT, Session, wait_until
 
 PAGE = "http://127.0.0.1:%d/window.html" % PAGE_PORT
 SOCKET = "com.korvane.desktop-sic"
@@ -24,7 +24,7 @@ def active_window(session):
 def pending_connections(socket):
     """How many connections wait to be accepted on the listening socket."""
     listening = subprocess.run(["ss", "-x", "-l", "-n", "-H"], capture_output=True,
-                               text=True).stdout
+                               text=True, timeout=CLIENT_TIMEOUT).stdout
     for line in listening.splitlines():
         fields = line.split()
         if len(fields) > 4 and fields[4] == socket:

@@ -1,6 +1,8 @@
 #include "tests/shellkit/kit/display.hpp"
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,14 +23,22 @@ namespace {
 
 pid_t xvfb = 0;
 pid_t bus = 0;
+// The process that started the servers: a forked child that exits does not stop them.
+pid_t owner = 0;
 // The temporary homes, removed when the process ends.
 std::list<korvane_test::TempFolder> homes;
 
+// Asks the server to end and, should it still run after five seconds, kills it: the test's
+// exit never waits on a server that hangs.
 void stop(pid_t pid) {
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+  if (pid <= 0 || getpid() != owner) return;
+  kill(pid, SIGTERM);
+  for (int tries = 0; tries < 50; ++tries) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+    usleep(100'000);
   }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 // Starts a server that writes the line it is ready with (its display number, its address) to
@@ -40,11 +50,19 @@ std::string start_server(pid_t& pid, std::vector<std::string> command) {
     if (const auto at = argument.find("{fd}"); at != std::string::npos)
       argument.replace(at, 4, "3");
   }
+  owner = getpid();
   pid = fork();
   if (pid == 0) {
-    // The server ends with the test process, however that ends, and holds none of its files:
-    // a pipe left open in it would keep a reader of the test's output waiting.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The server ends with the test process, however that ends (a test killed on its timeout
+    // too, and one that died before the death signal was set), and holds none of its files:
+    // its output, or a pipe left open in it, would keep the reader of the test's output
+    // (ctest) waiting as long as the server runs.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
     dup2(fds[1], 3);
     close_range(4, ~0U, 0);
     std::vector<char*> argv;
@@ -56,7 +74,9 @@ std::string start_server(pid_t& pid, std::vector<std::string> command) {
   close(fds[1]);
   std::string line;
   char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  // A server that neither answers nor ends within 30 seconds counts as not started.
+  pollfd ready{fds[0], POLLIN, 0};
+  while (poll(&ready, 1, 30'000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
   close(fds[0]);
   return line;
 }
