@@ -342,7 +342,15 @@ class Session:
         return found
 
     def wait_report(self, name, timeout=20.0):
-        return self.server.wait_report(name, timeout)
+        try:
+            return self.server.wait_report(name, timeout)
+        except AssertionError as error:
+            # The web process reaches the display through its socket file only; a socket that
+            # something else removed leaves it without a display, and the page never reports.
+            socket = "/tmp/.X11-unix/X" + self.display[1:]
+            if not os.path.exists(socket):
+                raise AssertionError("%s; the display's socket %s is gone" % (error, socket))
+            raise
 
     def screenshot(self, path):
         self.x("import", "-window", "root", path)
