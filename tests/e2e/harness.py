@@ -37,6 +37,8 @@ WITH_PARENT = ("setpriv", "--pdeathsig", "KILL")
 # The recording handler takes the four schemes and folders.
 HANDLED_TYPES = tuple("x-scheme-handler/" + s for s in ("http", "https", "mailto", "tel")) + (
     "inode/directory",)
+# The tests' one starter of a private X server.
+START_DISPLAY = os.path.join(os.path.dirname(os.path.dirname(PAGES)), "support", "start-display")
 # The configuration of the session's own message bus.
 BUS_CONFIG = os.path.join(os.path.dirname(os.path.dirname(PAGES)), "data", "session-bus.conf")
 
@@ -288,9 +290,8 @@ class Session:
     def _start_display(self):
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            [*WITH_PARENT, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+            [START_DISPLAY, str(write_end), "1920x1200x24"], pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self._processes.append(xvfb)
         number = read_line(read_end)

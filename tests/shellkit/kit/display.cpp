@@ -97,7 +97,7 @@ void start_bus(const std::filesystem::path& home) {
 void ensure_display_and_home() {
   if (!std::getenv("DISPLAY")) {
     const std::string number = start_server(
-        xvfb, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+        xvfb, {KORVANE_SOURCE_DIR "/tests/support/start-display", "{fd}", "1600x1200x24"});
     std::atexit([] { stop(xvfb); });
     if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
   }
