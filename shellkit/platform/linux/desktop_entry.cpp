@@ -13,7 +13,10 @@ constexpr char GROUP[] = "Desktop Entry";
 using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_unref)>;
 
 // Comments and translations are kept, so that writing the file back loses nothing.
+// A desktop entry is UTF-8 throughout: GLib checks only the values, and a key whose name is no
+// valid UTF-8 would not read back from the text it writes.
 std::optional<KeyFile> load(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::nullopt;
   KeyFile file(g_key_file_new(), g_key_file_unref);
   if (!g_key_file_load_from_data(
           file.get(), text.data(), text.size(),

@@ -50,6 +50,7 @@ TEST(DesktopEntry, WritingAValueKeepsEveryOtherGroupKeyAndComment) {
   const EntryValue name[] = {{"Name", "Korvane"}};
   EXPECT_EQ(with_entry_values("", name), "[Desktop Entry]\nName=Korvane\n");
   EXPECT_FALSE(with_entry_values("not a key file\n", name));
+  EXPECT_FALSE(with_entry_values("[Desktop Entry]\nType\xd2\xd2=Application\n", name));
   // Readers would drop these at the start of a value; the format cannot escape them.
   for (const std::string_view lost : {"\fx", "\v", "\f\\"}) {
     const EntryValue exec_value[] = {{"Exec", lost}};
