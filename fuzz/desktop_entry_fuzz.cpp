@@ -1,45 +1,38 @@
-// The desktop-entry reader and writer of the login-start entry: after a read, writing a new
-// command line keeps every other group, key and value as GLib's key files read them, and
-// reading again gives that command line (one that starts with a form feed or vertical tab,
+// The desktop-entry editor of the login-start entry: setting a new command line and removing
+// Hidden keeps every other group, key and value as GLib's key files read them, byte for byte,
+// and reading again gives that command line (one that starts with a form feed or vertical tab,
 // which the format cannot hold there, is refused).
 //
 // Input: the entry's text, a NUL byte, then the new command line (UTF-8, up to a further NUL).
 
 #include <glib.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_input.hpp"
 #include "lib/utf/utf.hpp"
-#include "shellkit/platform/linux/atomic_file.hpp"
-#include "shellkit/platform/linux/xdg_autostart.hpp"
+#include "shellkit/platform/linux/desktop_entry.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr std::string_view GROUP = "Desktop Entry";
+constexpr std::string_view EDITED[] = {"Exec", "Hidden"};
 
-// The entry lives in a folder of its own, made once and removed when the run ends.
-const fs::path& entry_path() {
-  struct Folder {
-    fs::path dir;
-    Folder() {
-      std::string pattern = (fs::temp_directory_path() / "desktop-entry-fuzz-XXXXXX").string();
-      fuzz::require(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
-      dir = pattern;
-    }
-    ~Folder() { fs::remove_all(dir); }
-  };
-  static const Folder folder;
-  static const fs::path entry = folder.dir / "Korvane.desktop";
-  return entry;
+// A desktop entry is valid UTF-8 (with no NUL) and a key file.
+bool is_key_file(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
+  GKeyFile* file = g_key_file_new();
+  const bool loaded = g_key_file_load_from_data(file, text.data(), text.size(),
+                                                G_KEY_FILE_NONE, nullptr);
+  g_key_file_unref(file);
+  return loaded;
 }
 
-// Every group with its keys and raw values, in order, as GLib's key file reads the text;
-// the login-start command line (Exec of the main group) left out.
+// Every group that has keys, with its keys and raw values, in order, as GLib's key file reads
+// the text; the edited keys of the main group left out.
 using Reading =
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
 Reading others(std::string_view text) {
@@ -50,16 +43,17 @@ Reading others(std::string_view text) {
   Reading reading;
   gchar** groups = g_key_file_get_groups(file, nullptr);
   for (gchar** group = groups; *group != nullptr; ++group) {
-    auto& keys =
-        reading.emplace_back(*group, std::vector<std::pair<std::string, std::string>>()).second;
+    std::vector<std::pair<std::string, std::string>> keys;
     gchar** names = g_key_file_get_keys(file, *group, nullptr, nullptr);
     for (gchar** key = names; *key != nullptr; ++key) {
-      if (std::string_view(*group) == "Desktop Entry" && std::string_view(*key) == "Exec") continue;
+      if (*group == GROUP && std::ranges::find(EDITED, std::string_view(*key)) != std::end(EDITED))
+        continue;
       gchar* value = g_key_file_get_value(file, *group, *key, nullptr);
       keys.emplace_back(*key, value);
       g_free(value);
     }
     g_strfreev(names);
+    if (!keys.empty()) reading.emplace_back(*group, std::move(keys));
   }
   g_strfreev(groups);
   g_key_file_unref(file);
@@ -69,30 +63,24 @@ Reading others(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  namespace platform = shellkit::platform;
   const auto parts = fuzz::pieces(fuzz::text(data, size), 3);
   if (parts.size() < 2) return 0;
   const std::string_view before = parts[0];
-  const std::u32string value = utf::utf8_to_utf32(parts[1]);
-  const fs::path& entry = entry_path();
-  fuzz::require(shellkit::platform::replace_file(entry, before, 0600).has_value(),
-                "the entry can be written");
-
-  shellkit::platform::XdgAutostartStore store(entry);
-  if (!store.read()) return 0;
-  const auto written = store.write(value);
-  const auto after = shellkit::platform::read_file(entry);
-  fuzz::require(after.has_value(), "the written entry can be read");
-  if (!written) {
-    // Only a command line the entry cannot hold is refused, and then nothing changes.
-    fuzz::require(value.starts_with(U'\f') || value.starts_with(U'\v'),
-                  "an entry that was read can be written");
-    fuzz::require(*after == before, "a refused write changes nothing");
+  // The command line as the store writes it: code points, encoded again.
+  const std::string value = utf::utf32_to_utf8(utf::utf8_to_utf32(parts[1]));
+  const platform::EntryValue exec[] = {{EDITED[0], value}};
+  const std::string_view hidden[] = {EDITED[1]};
+  const auto after = platform::edited_entry(before, exec, hidden);
+  if (!after) {
+    // Only a text that is no entry, or a command line the entry cannot hold, is refused.
+    fuzz::require(!is_key_file(before) || value.starts_with('\f') || value.starts_with('\v'),
+                  "an entry can be edited");
     return 0;
   }
-
-  fuzz::require(others(before) == others(*after), "writing keeps every other key and value");
-
-  shellkit::platform::XdgAutostartStore again(entry);
-  fuzz::require(again.read() == value, "reading after writing gives the written command line");
+  fuzz::require(others(before) == others(*after), "editing keeps every other key and value");
+  fuzz::require(platform::entry_value(*after, EDITED[0]) == value,
+                "reading after editing gives the written command line");
+  fuzz::require(!platform::entry_value(*after, EDITED[1]), "a removed key is gone");
   return 0;
 }

@@ -31,6 +31,11 @@ class RunValueStore {
   // The program's path as the quoted first item of the command line kept here; by default as
   // the Run value quotes it.
   virtual std::u32string quote(std::u32string_view path) const { return run_value_quoted(path); }
+
+  // Whether an unquoted command line kept here reads as a program and its arguments split at
+  // its spaces (a desktop entry's Exec), rather than as a path that runs up to ".exe" (the Run
+  // value, by default).
+  virtual bool splits_at_spaces() const { return false; }
 };
 
 }  // namespace shellkit::platform

@@ -1,8 +1,12 @@
 #include "src/autostart_quote/autostart_quote.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "lib/text/ascii.hpp"
+#include "lib/utf/utf.hpp"
+#include "shellkit/platform/process.hpp"
 
 namespace korvane {
 
@@ -35,6 +39,19 @@ std::u32string_view::size_type find_exe(std::u32string_view text) {
                           : static_cast<std::u32string_view::size_type>(at - text.begin());
 }
 
+// The running executable's path, or an executable file.
+bool names_program(std::u32string_view text) {
+  namespace fs = std::filesystem;
+  const fs::path path(utf::utf32_to_utf8(text));
+  if (const auto own = shellkit::platform::current_executable(); own && *own == path) return true;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  constexpr fs::perms EXECUTABLE = fs::perms::owner_exec | fs::perms::group_exec |
+                                   fs::perms::others_exec;
+  return !error && fs::is_regular_file(status) &&
+         (status.permissions() & EXECUTABLE) != fs::perms::none;
+}
+
 }  // namespace
 
 std::u32string quoted_run_value(std::u32string_view value, const QuotePath& quote) {
@@ -54,11 +71,23 @@ std::u32string quoted_run_value(std::u32string_view value, const QuotePath& quot
   return std::u32string(text);
 }
 
+std::u32string quoted_exec_value(std::u32string_view value, const QuotePath& quote,
+                                 const IsProgram& is_program) {
+  const std::u32string_view text = trim(value);
+  if (text.empty() || text.front() == U'"' || text.find(U' ') == std::u32string_view::npos ||
+      !is_program(text)) {
+    return std::u32string(value);
+  }
+  return quote(text);
+}
+
 std::expected<void, std::string> quote_autostart_command(shellkit::platform::RunValueStore& store) {
   const auto value = store.read();
   if (!value) return {};
-  const std::u32string quoted =
-      quoted_run_value(*value, [&store](std::u32string_view path) { return store.quote(path); });
+  const auto quote = [&store](std::u32string_view path) { return store.quote(path); };
+  const std::u32string quoted = store.splits_at_spaces()
+                                    ? quoted_exec_value(*value, quote, names_program)
+                                    : quoted_run_value(*value, quote);
   if (quoted == *value) return {};
   return store.write(quoted);
 }

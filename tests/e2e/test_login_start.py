@@ -2,7 +2,6 @@
 start, and a repair that cannot write."""
 
 import os
-import pwd
 import shutil
 import subprocess
 import unittest
@@ -91,26 +90,25 @@ class LoginStartTest(unittest.TestCase):
             self.assertFalse(os.path.exists(entry))
 
     def test_repair_that_cannot_write_changes_nothing_at_start(self):
-        # Root writes into read-only folders, so the shell runs as an ordinary user.
+        # Root writes into read-only folders: the shell runs without the rights that let it,
+        # still as root, so it reaches the build and the session wherever they are.
+        prefix = []
         if os.geteuid() == 0:
-            user = pwd.getpwnam("nobody")
-            prefix = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
-                      "--clear-groups"]
-        else:
-            user, prefix = None, []
+            caps = "-dac_override,-dac_read_search"
+            prefix = ["setpriv", "--inh-caps=" + caps, "--bounding-set=" + caps]
         with Session() as s:
+            # The old unquoted form of a path with a space, which the repair has to quote.
+            exe = os.path.join(s.root, "My Apps", "korvane")
+            os.makedirs(os.path.dirname(exe))
+            shutil.copy2(s.exe, exe)
             entry = entry_path(s)
             os.makedirs(os.path.dirname(entry))
-            before = "[Desktop Entry]\nType=Application\nName=Korvane\nExec=/opt/My App/korvane \n"
+            before = "[Desktop Entry]\nType=Application\nName=Korvane\nExec=%s \n" % exe
             with open(entry, "w") as f:
                 f.write(before)
-            if user:
-                # The whole session folder, since its XDG folders are private to their owner.
-                subprocess.run(["chown", "-R", "%d:%d" % (user.pw_uid, user.pw_gid), s.root],
-                               check=True, timeout=CLIENT_TIMEOUT)
             os.chmod(os.path.dirname(entry), 0o555)
 
-            command = prefix + [s.exe]
+            command = prefix + [exe]
             s.exe = command[0]
             shell = s.start("http://127.0.0.1:%d/window.html" % PAGE_PORT, args=command[1:])
             shell.window()

@@ -55,7 +55,9 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
+      const int error = errno;
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (count == 0) break;

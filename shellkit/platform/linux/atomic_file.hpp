@@ -18,7 +18,8 @@ namespace shellkit::platform {
 std::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                               std::string_view content, mode_t mode);
 
-// The whole content of a file; nothing when it is missing or cannot be read.
+// The whole content of a file; nothing when it is missing or cannot be read, and errno says
+// which.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
 }  // namespace shellkit::platform

@@ -58,7 +58,7 @@ std::expected<void, std::string> XdgAutostartStore::write(std::u32string_view va
   const std::string exec = utf::utf32_to_utf8(value);
   const EntryValue values[] = {{EXEC_KEY, exec}};
   // read() found the text valid: only a value the entry cannot hold is refused.
-  auto text = with_entry_values(*text_, values);
+  auto text = edited_entry(*text_, values);
   if (!text) return std::unexpected(os_error_text(EINVAL));
   auto replaced = replace_file(entry_, *text, status.st_mode & 07777);
   if (replaced) text_ = *std::move(text);

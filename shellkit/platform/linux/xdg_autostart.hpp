@@ -22,12 +22,14 @@ class XdgAutostartStore final : public RunValueStore {
 
   std::optional<std::u32string> read() override;
 
-  // Replaces the Exec value of the entry as read() last saw it, keeping every other group,
-  // key and comment and the file's permission bits.
+  // Replaces the Exec value of the entry as read() last saw it, keeping every other line as it
+  // was and the file's permission bits.
   std::expected<void, std::string> write(std::u32string_view value) override;
 
   // By the quoting and escaping rules of Exec, so that the entry runs exactly that path.
   std::u32string quote(std::u32string_view path) const override;
+
+  bool splits_at_spaces() const override { return true; }
 
  private:
   std::filesystem::path entry_;

@@ -33,29 +33,69 @@ TEST(DesktopEntry, ReadsTheMainGroupsValueWithItsEscapesDecoded) {
   for (const auto& c : cases) EXPECT_EQ(entry_value(c.text, "Exec"), c.exec) << c.text;
 }
 
-TEST(DesktopEntry, WritingAValueKeepsEveryOtherGroupKeyAndComment) {
-  const std::string before =
-      "# made by hand\n[Desktop Entry]\nType=Application\nExec = /opt/korvane \n"
-      "Name[de]=Korvane DE\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other";
-  const std::string exec = " \"/opt/My App/korvane\\\\x\" ü\n";
-  const EntryValue values[] = {{"Exec", exec}, {"X-New", "yes"}};
-  const auto after = with_entry_values(before, values);
-  ASSERT_TRUE(after);
-  EXPECT_EQ(*after,
-            "# made by hand\n\n[Desktop Entry]\nType=Application\n"
-            "Exec=\\s\"/opt/My App/korvane\\\\\\\\x\" ü\\n\nName[de]=Korvane DE\nX-Extra=1\n"
-            "\nX-New=yes\n\n[Desktop Action a]\nExec=other\n");
-  EXPECT_EQ(entry_value(*after, "Exec"), exec);
+TEST(DesktopEntry, EditingChangesOnlyTheLinesOfItsKeys) {
+  const std::string_view exec = " \"/opt/My App/korvane\\x\" ü\n\r";
+  const EntryValue set[] = {{"Exec", exec}, {"X-New", "yes"}};
+  const std::string_view remove[] = {"Hidden"};
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases{
+      // Blanks, comments, translations, other groups and CRLF endings stay as they were; the
+      // key's line keeps its own ending, a new key comes after the header.
+      {"# made by hand\r\n[Desktop Entry]\r\nType=Application\r\n  Exec = /opt/korvane \r\n"
+       "Name[de]=Korvane DE\r\nHidden=true\r\n\r\n[Desktop Action a]\nExec=other\nHidden=1",
+       "# made by hand\r\n[Desktop Entry]\r\nX-New=yes\nType=Application\r\n"
+       "Exec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\r\nName[de]=Korvane DE\r\n\r\n"
+       "[Desktop Action a]\nExec=other\nHidden=1"},
+      // A carriage return that GLib keeps in a value stays there: at the very end, or before
+      // another one at a line's end.
+      {"[Desktop Entry]\nName=Foo\r\r\nExec=\ne=]\r",
+       "[Desktop Entry]\nX-New=yes\nName=Foo\r\r\nExec=\\s\"/opt/My App/korvane\\\\x\" "
+       "ü\\n\\r\ne=]\r"},
+      // Every line of a repeated key, in every block of the group; a header at the very end.
+      {"[Desktop Entry]\nExec=a\n[Other]\nExec=b\n[Desktop Entry]\nExec=c\nHidden=false\n"
+       "X-New=no",
+       "[Desktop Entry]\nExec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\n[Other]\nExec=b\n"
+       "[Desktop Entry]\nExec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\nX-New=yes"},
+      // A vertical tab is no white space to GLib: "\vExec" is another key.
+      {"[Other]\n[Desktop Entry]\n\vExec=a",
+       "[Other]\n[Desktop Entry]\nExec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\nX-New=yes\n"
+       "\vExec=a"},
+      // No group, no text: a group of its own at the start.
+      {"# c\n[Other]\nName=x\r",
+       "[Desktop Entry]\nExec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\nX-New=yes\n"
+       "# c\n[Other]\nName=x\r"},
+      {"", "[Desktop Entry]\nExec=\\s\"/opt/My App/korvane\\\\x\" ü\\n\\r\nX-New=yes\n"},
+  };
+  for (const auto& c : cases) {
+    const auto after = edited_entry(c.before, set, remove);
+    EXPECT_EQ(after, c.after) << c.before;
+    if (after) {
+      EXPECT_EQ(entry_value(*after, "Exec"), exec) << c.before;
+    }
+  }
 
-  const EntryValue name[] = {{"Name", "Korvane"}};
-  EXPECT_EQ(with_entry_values("", name), "[Desktop Entry]\nName=Korvane\n");
-  EXPECT_FALSE(with_entry_values("not a key file\n", name));
-  EXPECT_FALSE(with_entry_values("[Desktop Entry]\nType\xd2\xd2=Application\n", name));
+  EXPECT_FALSE(edited_entry("not a key file\n", set));
+  EXPECT_FALSE(edited_entry("[Desktop Entry]\nType\xd2\xd2=Application\n", set));
   // Readers would drop these at the start of a value; the format cannot escape them.
   for (const std::string_view lost : {"\fx", "\v", "\f\\"}) {
     const EntryValue exec_value[] = {{"Exec", lost}};
-    EXPECT_FALSE(with_entry_values(before, exec_value)) << lost;
+    EXPECT_FALSE(edited_entry("[Desktop Entry]\n", exec_value)) << lost;
   }
+}
+
+TEST(DesktopEntry, FlagsReadAsGLibReadsBooleans) {
+  const std::vector<std::pair<std::string, std::optional<bool>>> cases{
+      {"[Desktop Entry]\nHidden=true\n", true},
+      {"[Desktop Entry]\nHidden=false\n", false},
+      {"[Desktop Entry]\nHidden=1\n", true},
+      {"[Desktop Entry]\nHidden=yes\n", std::nullopt},
+      {"[Desktop Entry]\nName=K\n", std::nullopt},
+      {"[Other]\nHidden=true\n", std::nullopt},
+  };
+  for (const auto& [text, flag] : cases) EXPECT_EQ(entry_flag(text, "Hidden"), flag) << text;
 }
 
 TEST(DesktopEntry, ExecArgumentQuotesAndEscapesWhatExecReserves) {

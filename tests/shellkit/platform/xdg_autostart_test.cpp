@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "shellkit/platform/linux/os_error.hpp"
+#include "tests/support/file_mode_override.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace shellkit::platform {
@@ -71,11 +72,10 @@ TEST_F(XdgAutostart, WriteReplacesTheExecValueKeepsTheRestAndTheMode) {
   XdgAutostartStore store(entry_);
   EXPECT_EQ(store.read(), U" /opt/My App/korvane\\x ");
   ASSERT_TRUE(store.write(U"\"/opt/My App/korvane\\x\" ü"));
-  // The key file writes the other lines anew: the same groups, keys and comments.
-  EXPECT_EQ(
-      content(),
-      "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
-      "ü\nX-Extra=1\n\n[Desktop Action a]\nExec=other\n");
+  // Only the Exec line changes; every other byte stays.
+  EXPECT_EQ(content(),
+            "# made by hand\n[Desktop Entry]\nType=Application\nExec=\"/opt/My App/korvane\\\\x\" "
+            "ü\nX-Extra=1\r\n\n[Desktop Action a]\nExec=other");
   EXPECT_EQ(fs::status(entry_).permissions(), fs::perms(0640));
   EXPECT_EQ(files(), std::vector<fs::path>{"Korvane.desktop"});  // no temporary file left
   EXPECT_EQ(XdgAutostartStore(entry_).read(), U"\"/opt/My App/korvane\\x\" ü");
@@ -117,7 +117,7 @@ TEST_F(XdgAutostart, FailedWriteLeavesTheFileAsItWas) {
 }
 
 TEST_F(XdgAutostart, ReadOnlyFolderGivesPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  const korvane_test::NoFileModeOverride bound_by_modes;
   put("[Desktop Entry]\nExec=/opt/korvane \n");
   XdgAutostartStore store(entry_);
   ASSERT_TRUE(store.read());

@@ -41,6 +41,30 @@ TEST(QuotedRunValue, Table) {
   }
 }
 
+// A desktop entry's Exec already reads an unquoted text as a program and its arguments: only a
+// text that, trimmed, names a program and holds a space is quoted.
+TEST(QuotedExecValue, QuotesOnlyAProgramWithASpace) {
+  const auto quote = [](std::u32string_view path) { return U"<" + std::u32string(path) + U">"; };
+  const auto is_program = [](std::u32string_view text) {
+    return text == U"/opt/My App/korvane" || text == U"/opt/korvane";
+  };
+  const std::vector<QuoteCase> cases{
+      {U"/opt/My App/korvane ", U"</opt/My App/korvane>"},
+      {U"\u3000/opt/My App/korvane\u00A0", U"</opt/My App/korvane>"},
+      {U"/opt/My App/korvane --flag", U"/opt/My App/korvane --flag"},
+      {U"/opt/korvane --flag", U"/opt/korvane --flag"},
+      {U"env FOO=1 /opt/korvane", U"env FOO=1 /opt/korvane"},
+      {U"/opt/korvane %U", U"/opt/korvane %U"},
+      {U"/opt/korvane ", U"/opt/korvane "},
+      {U"\"/opt/My App/korvane\" ", U"\"/opt/My App/korvane\" "},
+      {U"C:\\App\\app.exe --x", U"C:\\App\\app.exe --x"},
+      {U"", U""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoted_exec_value(c.value, quote, is_program), c.quoted) << utf::utf32_to_utf8(c.value);
+  }
+}
+
 class FakeStore : public shellkit::platform::RunValueStore {
  public:
   std::optional<std::u32string> value;

@@ -22,6 +22,7 @@
 #include "shellkit/platform/linux/desktop_entry.hpp"
 #include "shellkit/platform/login_start.hpp"
 #include "src/autostart_quote/autostart_quote.hpp"
+#include "tests/support/exec_argv.hpp"
 #include "tests/support/temp_folder.hpp"
 
 extern char** environ;
@@ -38,36 +39,8 @@ std::string content(const fs::path& path) {
   return text.str();
 }
 
-// The arguments GLib makes of the entry's Exec value: the key file's string, "%%" standing
-// for "%" (the entry has no other field code), then g_shell_parse_argv. Nothing when GLib
-// cannot read it.
 std::optional<std::vector<std::string>> exec_argv(const fs::path& entry) {
-  GKeyFile* file = g_key_file_new();
-  gchar* exec = g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr)
-                    ? g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr)
-                    : nullptr;
-  g_key_file_unref(file);
-  if (exec == nullptr) return std::nullopt;
-  std::string expanded;
-  bool field_codes_valid = true;
-  for (const char* p = exec; *p != '\0'; ++p) {
-    if (*p != '%') {
-      expanded += *p;
-    } else if (*++p == '%') {
-      expanded += '%';
-    } else {
-      field_codes_valid = false;
-      break;
-    }
-  }
-  g_free(exec);
-  gchar** argv = nullptr;
-  if (!field_codes_valid || !g_shell_parse_argv(expanded.c_str(), nullptr, &argv, nullptr)) {
-    return std::nullopt;
-  }
-  std::vector<std::string> arguments(argv, argv + g_strv_length(argv));
-  g_strfreev(argv);
-  return arguments;
+  return korvane_test::exec_argv(content(entry));
 }
 
 class LoginStartEntry : public ::testing::Test {
@@ -129,11 +102,12 @@ class LoginStartEntry : public ::testing::Test {
     const shellkit::platform::EntryValue values[] = {
         {"Type", "Application"}, {"Name", "Korvane"}, {"Exec", exec}};
     fs::create_directories(entry_.parent_path());
-    std::ofstream(entry_, std::ios::binary) << *shellkit::platform::with_entry_values("", values);
+    std::ofstream(entry_, std::ios::binary) << *shellkit::platform::edited_entry("", values);
   }
 
-  // GIO loads the entry and launches it: the program logs the name it was started under.
-  void expect_gio_launches(const fs::path& program) const {
+  // GIO loads the entry and launches it: the program logs the name it was started under and
+  // its arguments.
+  void expect_gio_launches(const std::vector<std::string>& logged) const {
     GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry_.c_str());
     ASSERT_NE(info, nullptr) << content(entry_);
     fs::remove(log_path());
@@ -141,11 +115,19 @@ class LoginStartEntry : public ::testing::Test {
     const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
     g_object_unref(info);
     ASSERT_TRUE(launched) << error->message;
+    std::string expected;
+    for (const std::string& line : logged) expected += line + "\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (content(log_path()).empty() && std::chrono::steady_clock::now() < deadline) {
+    while (content(log_path()).size() < expected.size() &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(content(log_path()), program.string() + "\n");
+    EXPECT_EQ(content(log_path()), expected);
+  }
+
+  void put(const std::string& text) const {
+    fs::create_directories(entry_.parent_path());
+    std::ofstream(entry_, std::ios::binary) << text;
   }
 
   korvane_test::TempFolder folder_{"login-start-entry"};
@@ -168,7 +150,7 @@ TEST_F(LoginStartEntry, RunsExactlyTheProgramWhateverItsPathHolds) {
     EXPECT_EQ(exec_argv(entry_), only_program) << content(entry_);
     // GIO looks for the program of Exec before it applies the field codes, so it finds no
     // program whose path holds a "%" (written "%%" as the rules ask).
-    if (folder.find('%') == std::string::npos) expect_gio_launches(program);
+    if (folder.find('%') == std::string::npos) expect_gio_launches(only_program);
 
     const std::string enabled = content(entry_);
     ASSERT_TRUE(repair());
@@ -178,6 +160,81 @@ TEST_F(LoginStartEntry, RunsExactlyTheProgramWhateverItsPathHolds) {
     ASSERT_TRUE(repair());
     EXPECT_EQ(exec_argv(entry_), only_program) << content(entry_);
   }
+}
+
+// The repair never changes the meaning of an entry that starts: it quotes only the old unquoted
+// form of the program's path with a space, and keeps arguments and field codes.
+TEST_F(LoginStartEntry, RepairQuotesOnlyWhatCannotStartAsWritten) {
+  const std::string spaced = (root_ / "My Apps" / "korvane").string();
+  const std::string plain = (root_ / "apps" / "korvane").string();
+  install(spaced);
+  install(plain);
+  const std::string quoted = shellkit::platform::exec_argument(spaced);
+  struct Case {
+    std::string exec;
+    std::string repaired;
+    std::vector<std::string> argv;  // as GLib reads the repaired entry
+    std::optional<std::vector<std::string>> logged;  // what the program logs when GIO starts it
+  };
+  const std::vector<Case> cases{
+      {plain + " --flag", plain + " --flag", {plain, "--flag"}, {{plain, "--flag"}}},
+      {"env FOO=1 " + plain, "env FOO=1 " + plain, {"env", "FOO=1", plain}, {{plain}}},
+      {plain + " %U", plain + " %U", {plain}, {{plain}}},
+      {spaced + " ", quoted, {spaced}, {{spaced}}},
+      {spaced, quoted, {spaced}, {{spaced}}},
+      // Where the path ends is not known: the text stays as it is.
+      {spaced + " --flag",
+       spaced + " --flag",
+       {(root_ / "My").string(), "Apps/korvane", "--flag"},
+       std::nullopt},
+      {"\"" + spaced + "\" --flag", "\"" + spaced + "\" --flag", {spaced, "--flag"},
+       {{spaced, "--flag"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec);
+    const shellkit::platform::EntryValue values[] = {
+        {"Type", "Application"}, {"Name", "Korvane"}, {"Exec", c.exec}};
+    put(*shellkit::platform::edited_entry("", values));
+    ASSERT_TRUE(repair());
+    EXPECT_EQ(shellkit::platform::entry_value(content(entry_), "Exec"), c.repaired);
+    EXPECT_EQ(exec_argv(entry_), c.argv);
+    if (c.logged) expect_gio_launches(*c.logged);
+  }
+}
+
+// Login start reads as a desktop reads the entry, and enable on an entry of the user's changes
+// its command line and what stops it, nothing else.
+TEST_F(LoginStartEntry, EnabledAsADesktopStartsIt) {
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=Korvane\nExec=korvane\n";
+  const std::vector<std::pair<std::string, bool>> cases{
+      {entry, true},
+      {entry + "Hidden=true\n", false},
+      {entry + "X-GNOME-Autostart-enabled=false\n", false},
+      {entry + "Hidden=false\nX-GNOME-Autostart-enabled=true\n", true},
+      {entry + "[Desktop Action a]\nHidden=true\n", true},
+  };
+  EXPECT_EQ(shellkit::platform::login_start_enabled("Korvane"), false);  // no entry
+  for (const auto& [text, enabled] : cases) {
+    put(text);
+    EXPECT_EQ(shellkit::platform::login_start_enabled("Korvane"), enabled) << text;
+  }
+
+  const fs::path program = root_ / "My Apps" / "korvane";
+  install(program);
+  const std::string kept_before = "# mine\r\n[Desktop Entry]\r\nType=Application\r\nName=Korvane\r\n"
+                                  "Name[de]=Korvane DE\r\nX-GNOME-Autostart-Delay=10\r\n";
+  const std::string kept_after = "\r\nActions=a;\r\n\r\n[Desktop Action a]\r\nName=A\r\nExec=a\r\n";
+  put(kept_before + "Exec=/old/korvane --x\r\nHidden=true\r\nX-GNOME-Autostart-enabled=false" +
+      kept_after);
+  run(program);
+  EXPECT_EQ(content(entry_), kept_before + "Exec=" + shellkit::platform::exec_argument(program.string()) +
+                                 kept_after);
+  EXPECT_EQ(shellkit::platform::login_start_enabled("Korvane"), true);
+  expect_gio_launches({program.string()});
+
+  ASSERT_TRUE(shellkit::platform::disable_login_start("Korvane"));
+  EXPECT_FALSE(fs::exists(entry_));
+  EXPECT_EQ(shellkit::platform::login_start_enabled("Korvane"), false);
 }
 
 TEST_F(LoginStartEntry, AnEntryThatIsALinkStaysOneAndItsTargetIsReplaced) {
@@ -196,7 +253,7 @@ TEST_F(LoginStartEntry, AnEntryThatIsALinkStaysOneAndItsTargetIsReplaced) {
 
   const std::string exec = program.string() + " ";
   const shellkit::platform::EntryValue values[] = {{"Exec", exec}};
-  std::ofstream(target) << *shellkit::platform::with_entry_values(content(target), values);
+  std::ofstream(target) << *shellkit::platform::edited_entry(content(target), values);
   ASSERT_TRUE(repair());
   EXPECT_TRUE(fs::is_symlink(entry_));
   EXPECT_EQ(exec_argv(target), std::vector<std::string>{program.string()});

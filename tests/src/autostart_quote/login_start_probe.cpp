@@ -1,6 +1,7 @@
 // Stands for the shell in the login-start entry tests. Run from the path under test, it enables
 // login start as the shell's component does, then appends the name it was started under (its
-// argv[0]) and a line feed to the file named by LOGIN_START_PROBE_LOG. With "--wait" it first
+// argv[0]) and each of its arguments, each with a line feed, to the file named by
+// LOGIN_START_PROBE_LOG. With "--wait" it first
 // reads a line from standard input, so that the test can replace its file on disk meanwhile.
 
 #include <cstdio>
@@ -24,6 +25,6 @@ int main(int argc, char** argv) {
   if (log == nullptr) return 0;
   FILE* out = std::fopen(log, "a");
   if (out == nullptr) return 1;
-  std::fprintf(out, "%s\n", argv[0]);
+  for (int i = 0; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
   return std::fclose(out) == 0 ? 0 : 1;
 }

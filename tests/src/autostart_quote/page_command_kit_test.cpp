@@ -1,7 +1,6 @@
 // The login-start page command called from a page of the kit's own origin, by a user whom the
-// file modes bind (root ignores them, so a root test run drops to the user nobody).
+// file modes bind (root overrides them, so a root test run gives up the rights to do so).
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include "shellkit/kit/application.hpp"
 #include "src/lib/page_command_handler.hpp"
 #include "tests/shellkit/kit/display.hpp"
+#include "tests/support/file_mode_override.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace korvane {
@@ -90,21 +90,23 @@ bool fail(const std::string& what) {
   return false;
 }
 
-// Runs in a child process: its own user and home, a read-only autostart folder.
+// Runs in a child process: its own home, a read-only autostart folder.
 bool page_gets_permission_denied() {
-  if (::geteuid() == 0 &&
-      (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-    return fail("cannot become the user nobody");
-  }
+  const korvane_test::NoFileModeOverride bound_by_modes;
   const korvane_test::TempFolder home_folder("page-command-kit");
   const fs::path& home = home_folder.path();
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  // The old unquoted form of a program's path with a space, which the repair has to quote.
+  const fs::path program = home / "My Apps" / "korvane";
+  fs::create_directories(program.parent_path());
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(program, fs::perms(0755));
   const fs::path entry = home / "config" / "autostart" / "Korvane.desktop";
   fs::create_directories(entry.parent_path());
-  const std::string before = "[Desktop Entry]\nName=Korvane\nExec=/opt/My App/korvane \n";
+  const std::string before = "[Desktop Entry]\nName=Korvane\nExec=" + program.string() + " \n";
   std::ofstream(entry, std::ios::binary) << before;
   fs::permissions(entry.parent_path(), fs::perms(0555));
 

@@ -22,6 +22,10 @@ class PageCommand : public ::testing::Test {
   void SetUp() override {
     ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
     entry_ = home_ / "autostart" / "Korvane.desktop";
+    // A program whose path holds a space: its old unquoted form has to be quoted.
+    fs::create_directories(program_.parent_path());
+    std::ofstream(program_) << "#!/bin/sh\n";
+    fs::permissions(program_, fs::perms(0755));
   }
   void TearDown() override {
     ::unsetenv("XDG_CONFIG_HOME");
@@ -60,6 +64,8 @@ class PageCommand : public ::testing::Test {
   korvane_test::TempFolder folder_{"page-command-test"};
   fs::path home_ = folder_.path();
   fs::path entry_;
+  fs::path program_ = home_ / "My App" / "korvane";
+  std::string unquoted_ = program_.string() + " ";
 };
 
 TEST_F(PageCommand, OnlyTheExactNameIsHandled) {
@@ -75,12 +81,12 @@ TEST_F(PageCommand, OnlyTheExactNameIsHandled) {
 }
 
 TEST_F(PageCommand, RepairsTheEntryAndAnswersNull) {
-  put("[Desktop Entry]\nName=Korvane\nExec=/opt/My App/korvane \nTerminal=false\n");
+  put("[Desktop Entry]\nName=Korvane\nExec=" + unquoted_ + "\nTerminal=false\n");
   const Answer answer = call("quote_autostart_command");
   EXPECT_TRUE(answer.handled);
   EXPECT_EQ(answer.reply, std::make_pair(true, std::string("null")));
-  EXPECT_EQ(content(),
-            "[Desktop Entry]\nName=Korvane\nExec=\"/opt/My App/korvane\"\nTerminal=false\n");
+  EXPECT_EQ(content(), "[Desktop Entry]\nName=Korvane\nExec=\"" + program_.string() +
+                           "\"\nTerminal=false\n");
 }
 
 TEST_F(PageCommand, NothingToRepairAnswersNullWithoutWriting) {
@@ -96,7 +102,7 @@ TEST_F(PageCommand, NothingToRepairAnswersNullWithoutWriting) {
 }
 
 TEST_F(PageCommand, WriteFailureRejectsWithItsText) {
-  const std::string before = "[Desktop Entry]\nExec=/opt/My App/korvane \n";
+  const std::string before = "[Desktop Entry]\nExec=" + unquoted_ + "\n";
   put(before);
   // Root ignores file modes; a file-size limit makes the write fail for every user.
   rlimit saved{};
