@@ -1,6 +1,9 @@
 #include "shellkit/gtk/gtk_gui.hpp"
 
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +27,27 @@ std::expected<std::string, std::string> user_folder(const char* base,
   return folder;
 }
 
+// WebKit places the sockets of its sandbox's message-bus proxy in the user's runtime folder, as
+// "<folder>/webkitgtk/bus-proxy-XXXXXX", and aborts the process when it cannot: a folder path
+// too long for a socket address, or a folder it cannot write in. Such a folder is the user's
+// session's (its display's sockets live there too), so the start stops with the reason.
+std::expected<void, std::string> check_runtime_folder() {
+  const std::string folder = g_get_user_runtime_dir();
+  constexpr std::size_t PROXY_SOCKET = sizeof("/webkitgtk/bus-proxy-XXXXXX") - 1;
+  if (folder.size() + PROXY_SOCKET >= sizeof(sockaddr_un::sun_path)) {
+    return std::unexpected("the runtime folder " + folder + " is too long for the web view's " +
+                           "socket paths (at most " +
+                           std::to_string(sizeof(sockaddr_un::sun_path) - 1 - PROXY_SOCKET) +
+                           " bytes)");
+  }
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) == 0 &&
+      (!S_ISDIR(status.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0)) {
+    return std::unexpected("the web view cannot make its sockets in the runtime folder " + folder);
+  }
+  return {};
+}
+
 }  // namespace
 
 GtkGui::~GtkGui() {
@@ -34,6 +58,7 @@ GtkGui::~GtkGui() {
 
 // The web process sandbox of WebKit stays on: nothing here relaxes it.
 std::expected<void, std::string> GtkGui::start_web_engine() {
+  if (auto checked = check_runtime_folder(); !checked) return checked;
   const std::string& identifier = host_.application_identifier();
   auto data = user_folder(g_get_user_data_dir(), identifier);
   if (!data) return std::unexpected(data.error());

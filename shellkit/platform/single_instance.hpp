@@ -37,28 +37,29 @@ class SingleInstance {
   // thread for the hand-overs to arrive. A second launch blocks until the first instance has
   // handled its message. On Linux it waits as long as the first instance's connection stays
   // open, however busy or stopped that is, and becomes the first instance itself when the
-  // holder dies before it answers; it is never independent. Errors: the lock or the channel
-  // cannot be made; nothing is held then.
+  // holder dies before it answers; it is never independent. A holder that does not listen is
+  // looked for 10 s (saying so on stderr after a second), then given up with an error. Errors:
+  // the lock or the channel cannot be made, or the holder does not answer; nothing is held
+  // then.
   static std::expected<SingleInstance, std::string> acquire(std::string_view identifier,
                                                             Callback callback);
 
-  SingleInstance(SingleInstance&&) noexcept = default;
-  SingleInstance& operator=(SingleInstance&&) noexcept = default;
+  SingleInstance(SingleInstance&&) noexcept;
+  SingleInstance& operator=(SingleInstance&&) noexcept;
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
-  ~SingleInstance() = default;  // a first instance gives up its channel, then its lock
+  ~SingleInstance();  // a first instance gives up its channel, then its lock
 
   Role role() const { return role_; }
 
  private:
-  // A first instance's system objects, one form per system. Shared only so that each system
-  // defines the type alone; a SingleInstance is never copied.
+  // A first instance's system objects, one form per system, which defines the type and the
+  // special members alone.
   struct Receiver;
-  SingleInstance(Role role, std::shared_ptr<Receiver> receiver)
-      : role_(role), receiver_(std::move(receiver)) {}
+  SingleInstance(Role role, std::unique_ptr<Receiver> receiver);
 
   Role role_;
-  std::shared_ptr<Receiver> receiver_;
+  std::unique_ptr<Receiver> receiver_;
 };
 
 }  // namespace shellkit::platform

@@ -7,16 +7,6 @@
 
 namespace shellkit {
 
-namespace {
-
-// Without a lock or a channel the process can still do its work, alone.
-std::expected<void, std::string> go_on_alone(const std::string& why) {
-  std::fprintf(stderr, "single instance: %s\n", why.c_str());
-  return {};
-}
-
-}  // namespace
-
 SingleInstanceComponent::SingleInstanceComponent(SecondLaunchCallback callback)
     : callback_(std::move(callback)) {}
 
@@ -32,7 +22,9 @@ std::expected<void, std::string> SingleInstanceComponent::initialise(Application
         callback_(*app_, std::move(handover.args), std::move(handover.cwd));
         app_->set_activation_token({});
       });
-  if (!instance) return go_on_alone(instance.error());
+  // Without the lock and the channel, a window of this process could stand beside one that
+  // holds them: the start fails with the reason instead.
+  if (!instance) return std::unexpected("single instance: " + instance.error());
   using Role = platform::SingleInstance::Role;
   if (instance->role() == Role::handed_over) {
     std::fflush(nullptr);

@@ -244,6 +244,8 @@ class Session:
             # No system-wide desktop entries: the recording handler is the only handler.
             "XDG_DATA_DIRS": os.path.join(self.root, "system-data"),
             "XDG_CONFIG_DIRS": os.path.join(self.root, "system-config"),
+            # The shells' temporary files, and their private fallback runtime folder.
+            "TMPDIR": os.path.join(self.root, "tmp"),
         }
         for path in dirs.values():
             os.makedirs(path, mode=0o700, exist_ok=True)

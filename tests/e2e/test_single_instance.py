@@ -1,6 +1,7 @@
 """Single instance end to end: later launches hand over to the running shell and end, whatever
 state its window is in."""
 
+import fcntl
 import os
 import signal
 import subprocess
@@ -11,6 +12,7 @@ from harness import CLIENT_TIMEOUT, PAGE_PORT, Session, wait_until
 
 PAGE = "http://127.0.0.1:%d/window.html" % PAGE_PORT
 SOCKET = "com.korvane.desktop-sic"
+LOCK = "com.korvane.desktop-sim"
 
 
 def state(session, window):
@@ -175,17 +177,79 @@ class SingleInstanceTest(unittest.TestCase):
             first.close()
             self.assertEqual(first.wait(), 0)
 
-    def test_hand_over_larger_than_a_message_is_acknowledged(self):
+    def test_hand_over_larger_than_a_message_brings_the_window_forward(self):
         with Session() as s:
-            first = s.start(PAGE)
-            window = first.window()
+            first, window = self.start_minimised(s)
             # Twelve arguments of nearly the longest length the system takes, over 1.5 MB.
             later = s.start(None, args=["x" * (128 * 1024 - 1)] * 12)
             self.assertEqual(later.wait(), 0, later.stderr())
-            self.assertEqual(visible_shell_windows(s), [window])
+            self.assert_brought_forward(s, window)
             # The first instance goes on receiving.
             self.assertEqual(s.start(None).wait(), 0)
             self.assertIsNone(first.process.poll())
+
+    def test_removed_or_replaced_socket_is_made_again(self):
+        with Session() as s:
+            first = s.start(PAGE)
+            window = first.window()
+            socket = os.path.join(s.env["XDG_RUNTIME_DIR"], SOCKET)
+            os.remove(socket)
+            self.assertEqual(s.start(None).wait(), 0)
+            os.remove(socket)
+            with open(socket, "w") as f:
+                f.write("not a socket")
+            self.assertEqual(s.start(None).wait(), 0)
+            self.assertEqual(visible_shell_windows(s), [window])
+            self.assertIsNone(first.process.poll())
+
+    def test_lock_holder_that_does_not_listen_is_given_up(self):
+        with Session() as s:
+            # Holds the lock and never listens, as a first instance stopped before it listens.
+            lock = os.open(os.path.join(s.env["XDG_RUNTIME_DIR"], LOCK), os.O_RDWR | os.O_CREAT,
+                           0o600)
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                later = s.start(PAGE)
+                self.assertEqual(later.wait(timeout=60), 101)
+                self.assertIn("does not answer yet; waiting up to 10 s", later.stderr())
+                self.assertIn("but does not answer", later.stderr().splitlines()[-1])
+                self.assertEqual(visible_shell_windows(s), [])
+            finally:
+                os.close(lock)
+            # Once the lock is free, a launch is the first instance.
+            self.assert_sole_instance(s, s.start(PAGE))
+
+    def runtime_folder(self, session, name, mode):
+        path = os.path.join(session.root, name)
+        os.makedirs(path)
+        os.chmod(path, mode)
+        return path
+
+    def test_runtime_folder_open_to_others_or_missing_gives_one_instance(self):
+        with Session() as s:
+            for runtime in (self.runtime_folder(s, "sticky", 0o1777),
+                            os.path.join(s.root, "missing")):
+                env = {"XDG_RUNTIME_DIR": runtime}
+                first = s.start(PAGE, env=env)
+                window = first.window()
+                self.assertEqual(s.start(None, env=env).wait(), 0)
+                self.assertEqual(visible_shell_windows(s), [window])
+                first.close()
+                self.assertEqual(first.wait(), 0)
+                if runtime.endswith("sticky"):
+                    self.assertIn("XDG_RUNTIME_DIR %s: open to other users; using a private "
+                                  "folder instead" % runtime, first.stderr())
+
+    def test_runtime_folder_too_long_for_the_web_view_stops_the_start(self):
+        with Session() as s:
+            runtime = self.runtime_folder(s, "r" * (100 - len(s.root) - 1), 0o700)
+            self.assertEqual(len(runtime), 100)
+            shell = s.start(PAGE, env={"XDG_RUNTIME_DIR": runtime})
+            self.assertEqual(shell.wait(), 101)
+            self.assertEqual(shell.stderr().splitlines()[-1],
+                             "error while running Korvane: the runtime folder %s is too long "
+                             "for the web view's socket paths (at most 80 bytes)" % runtime)
+            self.assertEqual(visible_shell_windows(s), [])
 
 
 if __name__ == "__main__":

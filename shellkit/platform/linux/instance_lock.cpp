@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +14,22 @@ namespace shellkit::platform {
 
 std::expected<std::optional<InstanceLock>, std::string> InstanceLock::try_lock(
     const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return std::unexpected(path.string() + ": " + os_error_text(errno));
+  // No link is followed and no special file waited on: only a regular file of this user's is
+  // the lock. Anything else there is left alone, since replacing it could race with a launch
+  // that has just made the lock file and holds it.
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0 && errno != ELOOP && errno != EISDIR) {
+    return std::unexpected(path.string() + ": " + os_error_text(errno));
+  }
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::getuid()) {
+    if (fd >= 0) ::close(fd);
+    return std::unexpected(path.string() +
+                           ": not a regular file of this user's, so it cannot be the instance "
+                           "lock; remove it");
+  }
   int result;
   do {
     result = ::flock(fd, LOCK_EX | LOCK_NB);

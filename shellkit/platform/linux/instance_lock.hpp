@@ -11,7 +11,8 @@ namespace shellkit::platform {
 // system then releases it, even after a kill). Child processes do not inherit it.
 class InstanceLock {
  public:
-  // The lock, or nothing when another process holds it. Errors: the file cannot be opened.
+  // The lock, or nothing when another process holds it. Errors: the file cannot be opened, or
+  // what is there is no regular file of this user's (a link, a folder, another user's file).
   static std::expected<std::optional<InstanceLock>, std::string> try_lock(
       const std::filesystem::path& path);
 

@@ -4,12 +4,15 @@
 #include <glib.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "shellkit/platform/linux/os_error.hpp"
@@ -22,6 +25,8 @@ constexpr std::size_t HEADER_SIZE = 12;
 constexpr char ACKNOWLEDGEMENT = '\x06';
 // How long accepting pauses when the process is out of descriptors, unless one frees sooner.
 constexpr guint OUT_OF_DESCRIPTORS_PAUSE_MS = 100;
+// How often the listener looks whether its socket file is still there.
+constexpr guint KEEPER_INTERVAL_MS = 500;
 
 void put_u32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
@@ -46,6 +51,14 @@ std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::pa
 
 std::unexpected<std::string> socket_error(const std::filesystem::path& socket, int code) {
   return std::unexpected(socket.string() + ": " + os_error_text(code));
+}
+
+// The user of the process at the other end of a connection.
+std::optional<uid_t> peer_user(int fd) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return std::nullopt;
+  return credentials.uid;
 }
 
 // Closes the descriptor on every path out of a function.
@@ -94,7 +107,7 @@ MessageReader::State MessageReader::add(std::string_view bytes) {
 }
 
 std::expected<void, std::string> send_message(const std::filesystem::path& socket,
-                                              const Message& message) {
+                                              const Message& message, uid_t peer) {
   const auto address = socket_address(socket);
   if (!address) return std::unexpected(address.error());
   const FdGuard guard{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
@@ -105,6 +118,9 @@ std::expected<void, std::string> send_message(const std::filesystem::path& socke
     connected = ::connect(guard.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
   } while (connected != 0 && errno == EINTR);
   if (connected != 0) return socket_error(socket, errno);
+  if (peer_user(guard.fd) != peer) {
+    return std::unexpected(socket.string() + ": the listener is another user's process");
+  }
   const std::string bytes = encode_message(message);
   std::string_view rest = bytes;
   while (!rest.empty()) {
@@ -172,6 +188,10 @@ struct ListenerEvents {
         listener.resume_ = g_timeout_add(OUT_OF_DESCRIPTORS_PAUSE_MS, on_pause_over, &listener);
         return G_SOURCE_REMOVE;
       }
+      if (peer_user(client) != listener.peer_) {
+        ::close(client);  // another user's: not a word to it
+        continue;
+      }
       Connection& connection =
           listener.connections_.emplace_back(Connection{&listener, client, 0, 0, {}});
       // The sender has usually written its whole message already.
@@ -205,9 +225,7 @@ struct ListenerEvents {
       if (connection.idle) arm_idle_timer(connection);
       const auto state = connection.reader.add({chunk, static_cast<std::size_t>(count)});
       if (state == MessageReader::State::partial) continue;
-      if (state == MessageReader::State::complete) {
-        connection.listener->receiver_(connection.reader.message());
-      }
+      connection.listener->receiver_(connection.reader.message());
       ::send(connection.fd, &ACKNOWLEDGEMENT, 1, MSG_NOSIGNAL);
       break;
     }
@@ -224,6 +242,22 @@ struct ListenerEvents {
     return G_SOURCE_CONTINUE;
   }
 
+  // A socket file that was removed or replaced is made again, so that later launches can
+  // still reach the listener.
+  static gboolean on_keeper_tick(gpointer data) {
+    auto& listener = *static_cast<MessageListener*>(data);
+    struct stat status {};
+    const bool ours = ::lstat(listener.socket_.c_str(), &status) == 0 &&
+                      status.st_dev == listener.device_ && status.st_ino == listener.inode_;
+    if (!ours) {
+      const bool was_failing = listener.rebind_failing_;
+      const auto bound = listener.bind_socket();
+      listener.rebind_failing_ = !bound;
+      if (!bound && !was_failing) std::fprintf(stderr, "%s\n", bound.error().c_str());
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
   static gboolean on_connection_idle(gpointer data) {
     auto& connection = *static_cast<Connection*>(data);
     connection.idle = 0;  // this timer ends by returning
@@ -232,31 +266,48 @@ struct ListenerEvents {
   }
 };
 
-MessageListener::MessageListener(std::filesystem::path socket, int fd, Receiver receiver,
-                                 std::chrono::milliseconds idle_timeout)
+MessageListener::MessageListener(std::filesystem::path socket, Receiver receiver,
+                                 std::chrono::milliseconds idle_timeout, uid_t peer)
     : socket_(std::move(socket)),
-      fd_(fd),
       receiver_(std::move(receiver)),
-      idle_timeout_(idle_timeout) {
-  watch_ = g_unix_fd_add(fd_, G_IO_IN, ListenerEvents::on_listener_ready, this);
+      idle_timeout_(idle_timeout),
+      peer_(peer) {}
+
+std::expected<void, std::string> MessageListener::bind_socket() {
+  const auto address = socket_address(socket_);
+  if (!address) return std::unexpected(address.error());
+  FdGuard guard{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
+  if (guard.fd < 0) return socket_error(socket_, errno);
+  // A socket file left by an instance that was killed, or anything else put there, would make
+  // the bind fail.
+  if (::unlink(socket_.c_str()) != 0 && errno != ENOENT &&
+      (errno != EISDIR || ::rmdir(socket_.c_str()) != 0)) {
+    return socket_error(socket_, errno);
+  }
+  struct stat status {};
+  if (::bind(guard.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+      ::listen(guard.fd, SOMAXCONN) != 0 || ::lstat(socket_.c_str(), &status) != 0) {
+    return socket_error(socket_, errno);
+  }
+  if (watch_) g_source_remove(std::exchange(watch_, 0));
+  if (resume_) g_source_remove(std::exchange(resume_, 0));
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = std::exchange(guard.fd, -1);
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  ListenerEvents::watch_for_connections(*this);
+  return {};
 }
 
 std::expected<std::unique_ptr<MessageListener>, std::string> MessageListener::listen(
     const std::filesystem::path& socket, Receiver receiver,
-    std::chrono::milliseconds idle_timeout) {
-  const auto address = socket_address(socket);
-  if (!address) return std::unexpected(address.error());
-  FdGuard guard{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
-  if (guard.fd < 0) return socket_error(socket, errno);
-  // A socket file left by an instance that was killed would make the bind fail.
-  if (::unlink(socket.c_str()) != 0 && errno != ENOENT) return socket_error(socket, errno);
-  if (::bind(guard.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-      ::listen(guard.fd, SOMAXCONN) != 0) {
-    return socket_error(socket, errno);
-  }
-  const int fd = std::exchange(guard.fd, -1);
-  return std::unique_ptr<MessageListener>(
-      new MessageListener(socket, fd, std::move(receiver), idle_timeout));
+    std::chrono::milliseconds idle_timeout, uid_t peer) {
+  std::unique_ptr<MessageListener> listener(
+      new MessageListener(socket, std::move(receiver), idle_timeout, peer));
+  if (auto bound = listener->bind_socket(); !bound) return std::unexpected(bound.error());
+  listener->keeper_ = g_timeout_add(KEEPER_INTERVAL_MS, ListenerEvents::on_keeper_tick,
+                                    listener.get());
+  return listener;
 }
 
 MessageListener::~MessageListener() {
@@ -267,8 +318,14 @@ MessageListener::~MessageListener() {
   }
   if (watch_) g_source_remove(watch_);
   if (resume_) g_source_remove(resume_);
+  if (keeper_) g_source_remove(keeper_);
   ::close(fd_);
-  ::unlink(socket_.c_str());
+  // Only the socket file this listener made.
+  struct stat status {};
+  if (::lstat(socket_.c_str(), &status) == 0 && status.st_dev == device_ &&
+      status.st_ino == inode_) {
+    ::unlink(socket_.c_str());
+  }
 }
 
 }  // namespace shellkit::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -24,6 +25,10 @@ constexpr auto SENDER_TIMEOUT = 2s;
 // (it is starting) or any more (it has died), at first and at most.
 constexpr auto FIRST_RETRY = 5ms;
 constexpr auto LAST_RETRY = 200ms;
+// How long it looks for a holder that does not listen, and after how long it says so: a first
+// instance that is starting listens within moments.
+constexpr auto HOLDER_BOUND = 10s;
+constexpr auto HOLDER_NOTICE = 1s;
 
 // The token with which the desktop started this process: XDG activation under Wayland, the
 // startup notification id under X11.
@@ -47,17 +52,21 @@ struct SingleInstance::Receiver {
 // While another process holds the lock there is never a second instance: a later launch
 // hands over, waiting as long as the holder's connection stays open, or, when the holder does
 // not take it (it is starting, or has died and left the lock), looks again until it can hand
-// over or take the lock itself.
+// over or take the lock itself, for a bounded time.
 std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_view identifier,
                                                                    Callback callback) {
-  const auto dir = runtime_dir();
-  if (!dir) return std::unexpected(dir.error());
   const std::string base(identifier);
-  const std::filesystem::path lock_file = *dir / (base + std::string(INSTANCE_LOCK_SUFFIX));
-  const std::filesystem::path socket = *dir / (base + std::string(INSTANCE_CHANNEL_SUFFIX));
+  const std::string lock_name = base + std::string(INSTANCE_LOCK_SUFFIX);
+  const std::string socket_name = base + std::string(INSTANCE_CHANNEL_SUFFIX);
+  const auto dir = runtime_dir(std::max(lock_name.size(), socket_name.size()));
+  if (!dir) return std::unexpected(dir.error());
+  const std::filesystem::path lock_file = *dir / lock_name;
+  const std::filesystem::path socket = *dir / socket_name;
   const Message handover{HANDOVER_MARK, encode_handover(current_directory(), process_arguments()),
                          activation_token()};
 
+  const auto start = std::chrono::steady_clock::now();
+  bool noticed = false;
   for (auto retry = FIRST_RETRY;; retry = std::min(retry * 2, LAST_RETRY)) {
     auto lock = InstanceLock::try_lock(lock_file);
     if (!lock) return std::unexpected(lock.error());
@@ -73,11 +82,29 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
           SENDER_TIMEOUT);
       if (!listener) return std::unexpected(listener.error());
       return SingleInstance(Role::first,
-                            std::make_shared<Receiver>(std::move(**lock), std::move(*listener)));
+                            std::make_unique<Receiver>(std::move(**lock), std::move(*listener)));
     }
-    if (send_message(socket, handover)) return SingleInstance(Role::handed_over, nullptr);
+    const auto sent = send_message(socket, handover);
+    if (sent) return SingleInstance(Role::handed_over, nullptr);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= HOLDER_BOUND) {
+      return std::unexpected("another instance holds " + lock_file.string() +
+                             " but does not answer (" + sent.error() + "); gave up after 10 s");
+    }
+    if (waited >= HOLDER_NOTICE && !std::exchange(noticed, true)) {
+      std::fprintf(stderr,
+                   "single instance: another instance holds %s but does not answer yet; "
+                   "waiting up to 10 s\n",
+                   lock_file.c_str());
+    }
     std::this_thread::sleep_for(retry);
   }
 }
+
+SingleInstance::SingleInstance(Role role, std::unique_ptr<Receiver> receiver)
+    : role_(role), receiver_(std::move(receiver)) {}
+SingleInstance::SingleInstance(SingleInstance&&) noexcept = default;
+SingleInstance& SingleInstance::operator=(SingleInstance&&) noexcept = default;
+SingleInstance::~SingleInstance() = default;
 
 }  // namespace shellkit::platform

@@ -77,7 +77,7 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
     return SingleInstance(Role::handed_over, nullptr);
   }
 
-  auto receiver = std::make_shared<Receiver>();
+  auto receiver = std::make_unique<Receiver>();
   receiver->mutex = std::move(mutex);
   receiver->class_name = class_name;
   receiver->callback = std::move(callback);
@@ -98,5 +98,11 @@ std::expected<SingleInstance, std::string> SingleInstance::acquire(std::string_v
   if (receiver->window == nullptr) return std::unexpected(os_error_text(GetLastError()));
   return SingleInstance(Role::first, std::move(receiver));
 }
+
+SingleInstance::SingleInstance(Role role, std::unique_ptr<Receiver> receiver)
+    : role_(role), receiver_(std::move(receiver)) {}
+SingleInstance::SingleInstance(SingleInstance&&) noexcept = default;
+SingleInstance& SingleInstance::operator=(SingleInstance&&) noexcept = default;
+SingleInstance::~SingleInstance() = default;
 
 }  // namespace shellkit::platform

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -98,31 +100,75 @@ TEST_F(Instance, LockIsExclusiveUntilReleased) {
   ASSERT_TRUE(third);
   EXPECT_TRUE(*third);
   EXPECT_FALSE(InstanceLock::try_lock(dir_ / "missing" / "app-sim"));
+
+  // Only a regular file of the user's is the lock: a link, a folder or a pipe there is an error,
+  // never a lock of its own beside the one another launch holds.
+  fs::create_symlink(file, dir_ / "link-sim");
+  fs::create_directory(dir_ / "folder-sim");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe-sim").c_str(), 0600), 0);
+  for (const char* name : {"link-sim", "folder-sim", "pipe-sim"}) {
+    const auto lock = InstanceLock::try_lock(dir_ / name);
+    ASSERT_FALSE(lock) << name;
+    EXPECT_EQ(lock.error(), (dir_ / name).string() +
+                                ": not a regular file of this user's, so it cannot be the "
+                                "instance lock; remove it");
+  }
 }
 
+// The folder of the lock and the socket: $XDG_RUNTIME_DIR only when it is the user's own
+// private folder that the names fit in; else the same private fallback for every launch.
 TEST_F(Instance, RuntimeDirIsPrivate) {
-  ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
-  EXPECT_EQ(runtime_dir(), fs::path("/run/user/4242"));
-  ::unsetenv("XDG_RUNTIME_DIR");
+  constexpr std::size_t NAME = 24;  // "com.korvane.desktop-sic"
   ::setenv("TMPDIR", dir_.c_str(), 1);
-  const fs::path own = dir_ / ("shellkit-runtime-" + std::to_string(::getuid()));
-  EXPECT_EQ(runtime_dir(), own);
-  struct stat status {};
-  ASSERT_EQ(::stat(own.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0700u);
-  EXPECT_EQ(runtime_dir(), own);  // exists already
-
-  ::chmod(own.c_str(), 0755);
-  EXPECT_FALSE(runtime_dir());
-  fs::remove(own);
-  fs::create_directory_symlink(dir_, own);
-  EXPECT_FALSE(runtime_dir());
-  fs::remove(own);
+  const fs::path fallback = dir_ / ("shellkit-runtime-" + std::to_string(::getuid()));
+  const auto folder = [&](const std::string& name, fs::perms mode) {
+    const fs::path path = dir_ / name;
+    fs::create_directories(path);
+    fs::permissions(path, mode);
+    return path.string();
+  };
+  struct Case {
+    std::string xdg;
+    bool used;
+  };
+  std::vector<Case> cases{
+      {folder("own", fs::perms(0700)), true},
+      {folder("sticky", fs::perms(01777)), false},
+      {folder("group", fs::perms(0750)), false},
+      {(dir_ / "missing" / "run").string(), true},  // made, as the web view would make it
+      {folder("x", fs::perms(0700)) + "/" + std::string(100 - dir_.native().size() - 3, 'l'), false},
+  };
+  fs::create_directories(cases.back().xdg);
+  fs::permissions(cases.back().xdg, fs::perms(0700));
+  std::ofstream((dir_ / "file").c_str()) << "";
+  cases.push_back({(dir_ / "file").string(), false});
   if (::geteuid() == 0) {
-    ASSERT_TRUE(fs::create_directory(own));
-    ::chmod(own.c_str(), 0700);
-    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
-    EXPECT_FALSE(runtime_dir());  // someone else's folder
+    const std::string other = folder("other", fs::perms(0700));
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    cases.push_back({other, false});
+  }
+  for (const Case& c : cases) {
+    ::setenv("XDG_RUNTIME_DIR", c.xdg.c_str(), 1);
+    EXPECT_EQ(runtime_dir(NAME), c.used ? fs::path(c.xdg) : fallback) << c.xdg;
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(runtime_dir(NAME), fallback);
+  struct stat status {};
+  ASSERT_EQ(::stat(fallback.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  // A fallback that is not the user's private folder is refused.
+  ::chmod(fallback.c_str(), 0755);
+  EXPECT_FALSE(runtime_dir(NAME));
+  fs::remove(fallback);
+  fs::create_directory_symlink(dir_, fallback);
+  EXPECT_FALSE(runtime_dir(NAME));
+  fs::remove(fallback);
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(fs::create_directory(fallback));
+    ::chmod(fallback.c_str(), 0700);
+    ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(runtime_dir(NAME));  // someone else's folder
   }
   ::unsetenv("TMPDIR");
 }
@@ -155,9 +201,8 @@ TEST(MessageReader, GathersOneMessageHoweverItIsSplit) {
       }
       EXPECT_EQ(state, c.state);
       EXPECT_EQ(reader.add("after"), c.state);
-      if (c.state == State::complete) {
-        EXPECT_EQ(reader.message(), c.message);
-      }
+      const Message kept = c.state == State::complete ? c.message : Message{c.message.mark, "", ""};
+      EXPECT_EQ(reader.message(), kept);
     }
   }
   // Cut short anywhere, a message is still to come.
@@ -188,16 +233,74 @@ TEST_F(Instance, ListenerHandsOverAndAcknowledges) {
   auto one = send(handover);
   ASSERT_TRUE(serve(one));
   EXPECT_TRUE(one.get());
-  // Larger than a message may be: acknowledged, and not handed on.
-  auto two = send({1542, std::string(MAX_MESSAGE_SIZE + 1, 'x'), ""});
+  // Larger than a message may be: acknowledged, and handed on with its mark alone, so that
+  // the first instance still comes forward.
+  auto two = send({1542, std::string(MAX_MESSAGE_SIZE + 1, 'x'), "token"});
   ASSERT_TRUE(serve(two));
   EXPECT_TRUE(two.get());
-  EXPECT_EQ(received, std::vector<Message>{handover});
+  EXPECT_EQ(received, (std::vector<Message>{handover, {1542, "", ""}}));
 
   listener.reset();
   EXPECT_FALSE(fs::exists(socket_));
   auto nobody = send(handover);
   EXPECT_FALSE(nobody.get());
+}
+
+// Removed or replaced by a file or a folder, the socket is made again, and a hand-over gets
+// through.
+TEST_F(Instance, SocketRemovedOrReplacedIsMadeAgain) {
+  std::vector<Message> received;
+  auto listener = listen(received);
+  ASSERT_TRUE(listener);
+  const std::vector<std::function<void()>> spoilers{
+      [&] { fs::remove(socket_); },
+      [&] {
+        fs::remove(socket_);
+        std::ofstream(socket_.c_str()) << "not a socket";
+      },
+      [&] {
+        fs::remove(socket_);
+        fs::create_directory(socket_);
+      },
+  };
+  for (std::size_t i = 0; i < spoilers.size(); ++i) {
+    spoilers[i]();
+    auto delivered = std::async(std::launch::async, [&] {
+      // Looks again until the listener has made the socket anew, as a later launch does.
+      for (;;) {
+        if (send_message(socket_, {1542, std::to_string(i), ""})) return true;
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+    ASSERT_TRUE(serve(delivered)) << i;
+    EXPECT_TRUE(delivered.get());
+  }
+  EXPECT_EQ(received, (std::vector<Message>{{1542, "0", ""}, {1542, "1", ""}, {1542, "2", ""}}));
+}
+
+// Both ends hand over only within one user: a listener that expects another user ignores this
+// one's message, and a sender that expects another user does not send to this one's listener.
+TEST_F(Instance, HandOverStaysWithinTheUser) {
+  const uid_t other = ::getuid() + 1;
+  std::vector<Message> received;
+  auto strict = MessageListener::listen(
+      socket_, [&](Message message) { received.push_back(std::move(message)); }, 5s, other);
+  ASSERT_TRUE(strict);
+  auto ignored = send({1542, "to another user", ""});
+  ASSERT_TRUE(serve(ignored));
+  EXPECT_FALSE(ignored.get());
+  EXPECT_TRUE(received.empty());
+  strict->reset();
+
+  auto listener = listen(received);
+  ASSERT_TRUE(listener);
+  auto refused = std::async(std::launch::async,
+                            [&] { return send_message(socket_, {1542, "x", ""}, other); });
+  ASSERT_TRUE(serve(refused));
+  EXPECT_EQ(refused.get(),
+            std::unexpected(socket_.string() + ": the listener is another user's process"));
+  for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_TRUE(received.empty());
 }
 
 TEST_F(Instance, BadMessagesAreDroppedAndTheListenerGoesOn) {

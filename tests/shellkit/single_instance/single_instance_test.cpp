@@ -36,6 +36,7 @@ class SingleInstance : public ::testing::Test {
   static void SetUpTestSuite() { test::ensure_display_and_home(); }
   void SetUp() override {
     fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::owner_all);  // private, as the user's is
     fs::create_directories(root_ / "elsewhere");
     ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
   }
