@@ -1,5 +1,6 @@
-// Parses every input of the wpt URL suite, against its base where it has one; and hosts of many
-// non-ASCII labels, whose cost must grow linearly with their length.
+// Parses every input of the wpt URL suite, against its base where it has one; hosts of many
+// non-ASCII labels, and one label of combining marks out of canonical order, whose costs must
+// grow linearly with their length (the ordering at most as n log n).
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,26 @@ BENCHMARK(BM_ParseNonAsciiHost)
     ->RangeMultiplier(4)
     ->Range(64 << 10, 1 << 20)
     ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// "a" then U+0301 U+0316 (classes 230 and 220) repeated: every pair is out of order. From 16,384
+// to 131,072 marks, and 100,000.
+void BM_ParseMarksOutOfOrder(benchmark::State& state) {
+  const auto marks = static_cast<std::size_t>(state.range(0));
+  std::string host = "a";
+  for (std::size_t i = 0; i < marks; i += 2) host += "\u0301\u0316";
+  for (auto _ : state) {
+    auto parsed = url::parse_host(host, false);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(marks));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseMarksOutOfOrder)
+    ->RangeMultiplier(2)
+    ->Range(16 << 10, 128 << 10)
+    ->Arg(100000)
+    ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "lib/url/idna.hpp"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "lib/url/idna_tables.hpp"
+#include "lib/url/nfc.hpp"
 #include "lib/url/punycode.hpp"
 #include "lib/utf/utf.hpp"
 
@@ -77,15 +74,6 @@ bool is_ascii(std::u32string_view s) {
   return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x80; });
 }
 
-const icu::Normalizer2* nfc() {
-  static const icu::Normalizer2* const instance = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* found = icu::Normalizer2::getNFCInstance(status);
-    return U_SUCCESS(status) ? found : nullptr;
-  }();
-  return instance;
-}
-
 // Calls f(code point, its offset, its length) for each code point of valid UTF-8.
 template <class F>
 void for_each_code_point(std::string_view text, F f) {
@@ -115,70 +103,10 @@ std::string map(std::string_view domain) {
   return out;
 }
 
-std::uint8_t combining_class(char32_t c) {
-  return u_getCombiningClass(static_cast<UChar32>(c));
-}
-
-// True when every run of non-starters is in canonical order. ICU orders such a run by
-// insertion, in time quadratic in its length, so its checks get only ordered text.
-bool marks_in_order(std::string_view text) {
-  std::uint8_t previous = 0;
-  bool ordered = true;
-  for_each_code_point(text, [&](char32_t c, std::size_t, std::size_t) {
-    const std::uint8_t ccc = combining_class(c);
-    if (ccc != 0 && ccc < previous) ordered = false;
-    previous = ccc;
-  });
-  return ordered;
-}
-
-// Puts each run of non-starters in canonical order, a stable sort by combining class, which
-// leaves the NFC form as it is.
-void order_marks(std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::vector<std::pair<std::uint8_t, char32_t>> run;
-  const auto flush = [&] {
-    std::stable_sort(run.begin(), run.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& mark : run) utf::append_utf8(out, mark.second);
-    run.clear();
-  };
-  for_each_code_point(text, [&](char32_t c, std::size_t offset, std::size_t length) {
-    const std::uint8_t ccc = combining_class(c);
-    if (ccc == 0) {
-      flush();
-      out.append(text, offset, length);
-    } else {
-      run.emplace_back(ccc, c);
-    }
-  });
-  flush();
-  text = std::move(out);
-}
-
-bool is_nfc(std::string_view utf8) {
-  if (nfc() == nullptr || !marks_in_order(utf8)) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  const bool normalized =
-      nfc()->isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
-                              status);
-  return U_SUCCESS(status) && normalized;
-}
-
-// Step 2, NFC. ICU takes lengths as int32_t.
-std::optional<std::string> normalize(std::string mapped) {
-  if (is_ascii(mapped)) return mapped;
-  if (nfc() == nullptr || mapped.size() > INT32_MAX / 3) return std::nullopt;
-  if (!marks_in_order(mapped)) order_marks(mapped);
-  if (is_nfc(mapped)) return mapped;
-  std::string out;
-  icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(mapped.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  nfc()->normalizeUTF8(0, icu::StringPiece(mapped.data(), static_cast<int32_t>(mapped.size())),
-                       sink, nullptr, status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return out;
+// Step 2, NFC.
+std::string normalize(std::string mapped) {
+  if (is_ascii(mapped) || nfc::is_nfc(mapped)) return mapped;
+  return nfc::to_nfc(mapped);
 }
 
 // RFC 5893 section 2, rules 1 to 6.
@@ -286,7 +214,7 @@ bool convert_label(std::string_view label, std::string& out, std::vector<Propert
     auto decoded = punycode::decode(label.substr(ACE_PREFIX.size()));
     // An empty or all-ASCII result is an error too.
     if (!decoded || is_ascii(*decoded)) return false;
-    if (!is_nfc(utf::utf32_to_utf8(*decoded)) || !is_valid_label(*decoded, props, bidi)) {
+    if (!nfc::is_nfc(utf::utf32_to_utf8(*decoded)) || !is_valid_label(*decoded, props, bidi)) {
       return false;
     }
     out.append(label);
@@ -308,9 +236,8 @@ bool convert_label(std::string_view label, std::string& out, std::vector<Propert
 }  // namespace
 
 std::optional<std::string> to_ascii(std::string_view domain) {
-  const auto normalized = normalize(map(domain));
-  if (!normalized) return std::nullopt;
-  const std::string_view text = *normalized;
+  const std::string normalized = normalize(map(domain));
+  const std::string_view text = normalized;
   std::string out;
   out.reserve(text.size());
   std::vector<Properties> props;

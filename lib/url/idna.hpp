@@ -2,8 +2,9 @@
 
 // UTS #46 ToASCII with the flags that the URL Standard's domain-to-ASCII passes:
 // CheckHyphens, UseSTD3ASCIIRules, VerifyDnsLength and Transitional_Processing off, CheckBidi
-// and CheckJoiners on. The mapping and the properties that the validity criteria read come
-// from the generated tables of idna_tables.hpp; normalisation (NFC) is ICU's.
+// and CheckJoiners on. The mapping, the properties that the validity criteria read and the
+// normalisation (NFC, nfc.hpp) come from the generated tables of idna_tables.hpp, all of one
+// Unicode version.
 
 #include <optional>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Unicode property escapes of JavaScript regular expressions ("\p{Lu}", "\p{sc=Greek}"),
-// spelled out as code point ranges for a PCRE2 class.
+// spelled out as code point ranges for a PCRE2 class. The sets are the system ICU's: Unicode
+// 15.0 with Debian 12's ICU 72, older than the Unicode 17.0 of lib/url's tables.
 
 #include <expected>
 #include <string>

@@ -10,6 +10,10 @@ deviation is valid; UseSTD3ASCIIRules off, so the ASCII statuses need no second 
 - Properties: sorted range starts, and per range the Bidi_Class (reduced to the classes the Bidi
   rule names), the Joining_Type (reduced to those the ZWNJ rule names) and whether the code point
   is a mark (General_Category M) or a virama (Canonical_Combining_Class 9).
+- Normalisation (NFC): sorted range starts, and per range the Canonical_Combining_Class, the
+  NFC quick-check value and whether the code point decomposes; the full canonical decomposition
+  of each code point that has one (Hangul syllables aside, which decompose by rule); and the
+  primary composites by their two parts (the composition exclusions left out).
 """
 
 import pathlib
@@ -28,6 +32,13 @@ MARKS = ["none", "mark", "virama"]
 STATUS_BITS, LENGTH_BITS, OFFSET_BITS = 2, 7, 23
 # Packing of a property value: Bidi_Class, Joining_Type, mark.
 BIDI_BITS, JOINING_BITS = 4, 3
+# Packing of a normalisation value: combining class, quick check, whether it decomposes.
+QUICK_CHECKS = ["yes", "maybe", "no"]
+CLASS_BITS, QUICK_CHECK_BITS = 8, 2
+# Packing of a decomposition: its length, then its offset in DECOMPOSITION_POOL.
+DECOMPOSITION_LENGTH_BITS = 3
+# Packing of a composition key: the first part, then the second in the low bits.
+SECOND_BITS = 21
 
 
 def read_lines(name):
@@ -89,12 +100,54 @@ def property_runs():
     bidi = code_point_values("DerivedBidiClass.txt", "L", reduced_bidi)
     joining = code_point_values("DerivedJoiningType.txt", "U", reduced_joining)
     marks = code_point_values("DerivedGeneralCategory.txt", "none", lambda fields: "mark")
-    for first, last, _ in read_lines("DerivedCombiningClass.txt"):
-        for cp in range(first, last + 1):
+    for cp, ccc in enumerate(combining_classes()):
+        if ccc == 9:
             if marks[cp] != "mark":
                 sys.exit(f"virama U+{cp:04X} is not a mark")
             marks[cp] = "virama"
     return ranges(list(zip(bidi, joining, marks)))
+
+
+def combining_classes():
+    return code_point_values("DerivedCombiningClass.txt", 0, lambda fields: int(fields[0]))
+
+
+def canonical_decompositions():
+    """The one-step canonical decomposition of each code point that has one, Hangul aside."""
+    return {first: [int(cp, 16) for cp in fields[0].split()]
+            for first, _, fields in read_lines("CanonicalDecompositions.txt")}
+
+
+def normalization_data():
+    """(per code point (class, quick check, decomposes), full decompositions, composites)."""
+    classes = combining_classes()
+    one_step = canonical_decompositions()
+    excluded = set()
+    for first, last, fields in read_lines("DerivedNormalizationProps.txt"):
+        if fields[0] == "Full_Composition_Exclusion":
+            excluded.update(range(first, last + 1))
+
+    def full(cp):
+        return [part for p in one_step[cp] for part in (full(p) if p in one_step else [p])]
+
+    decompositions = {cp: full(cp) for cp in one_step}
+    composites = {tuple(parts): cp for cp, parts in one_step.items()
+                  if cp not in excluded and len(parts) == 2}
+    quick = ["yes"] * (MAX_CODE_POINT + 1)
+    for first, second in composites:
+        quick[second] = "maybe"
+    # Hangul vowels and trailing consonants compose with what stands before them, by rule.
+    for cp in list(range(0x1161, 0x1176)) + list(range(0x11A8, 0x11C3)):
+        quick[cp] = "maybe"
+    for cp in excluded:
+        if cp not in one_step:
+            sys.exit(f"excluded U+{cp:04X} has no decomposition")
+        quick[cp] = "no"
+    values = [(classes[cp], quick[cp], cp in one_step) for cp in range(MAX_CODE_POINT + 1)]
+    # The code takes everything below U+0300 as a starter that is in NFC as it stands.
+    if any(values[cp][:2] != (0, "yes") for cp in range(0x300)):
+        sys.exit("a code point below U+0300 is no starter that stays as it is")
+    return values, decompositions, composites
 
 
 def array(type_name, name, values, per_line):
@@ -142,6 +195,36 @@ def property_arrays():
     ])
 
 
+def normalization_arrays():
+    values, decompositions, composites = normalization_data()
+    starts, packed_values = [], []
+    for start, (ccc, quick, decomposes) in ranges(values):
+        starts.append(f"0x{start:X}")
+        packed = ccc | QUICK_CHECKS.index(quick) << CLASS_BITS
+        packed_values.append(f"0x{packed | int(decomposes) << (CLASS_BITS + QUICK_CHECK_BITS):X}")
+    pool, offsets, keys, entries = [], {}, [], []
+    for cp in sorted(decompositions):
+        parts = tuple(decompositions[cp])
+        if parts not in offsets:
+            offsets[parts] = len(pool)
+            pool.extend(parts)
+        if len(parts) >= 1 << DECOMPOSITION_LENGTH_BITS:
+            sys.exit("a decomposition does not fit the packing")
+        keys.append(f"0x{cp:X}")
+        entries.append(f"0x{len(parts) | offsets[parts] << DECOMPOSITION_LENGTH_BITS:X}")
+    composition_keys = sorted(composites)
+    return "\n\n".join([
+        array("std::uint32_t", "NORMALIZATION_STARTS", starts, 8),
+        array("std::uint16_t", "NORMALIZATION_VALUES", packed_values, 12),
+        array("std::uint32_t", "DECOMPOSED", keys, 8),
+        array("std::uint32_t", "DECOMPOSITIONS", entries, 8),
+        array("char32_t", "DECOMPOSITION_POOL", [f"0x{cp:X}" for cp in pool], 8),
+        array("std::uint64_t", "COMPOSITION_KEYS",
+              [f"0x{first << SECOND_BITS | second:X}" for first, second in composition_keys], 6),
+        array("char32_t", "COMPOSITES", [f"0x{composites[key]:X}" for key in composition_keys], 8),
+    ])
+
+
 def enum(name, type_name, members):
     return f"enum class {name} : {type_name} {{ {', '.join(members)} }};"
 
@@ -160,6 +243,7 @@ namespace url::idna_tables {{
 {enum("BidiClass", "std::uint8_t", BIDI_CLASSES)}
 {enum("JoiningType", "std::uint8_t", JOINING_TYPES)}
 {enum("Mark", "std::uint8_t", MARKS)}
+{enum("QuickCheck", "std::uint8_t", QUICK_CHECKS)}
 
 // A mapping value: bits 0-{STATUS_BITS - 1} the status, then {LENGTH_BITS} bits the replacement's length in
 // bytes, then its offset in REPLACEMENTS.
@@ -170,9 +254,22 @@ inline constexpr unsigned LENGTH_BITS = {LENGTH_BITS};
 inline constexpr unsigned BIDI_BITS = {BIDI_BITS};
 inline constexpr unsigned JOINING_BITS = {JOINING_BITS};
 
+// A normalisation value: bits 0-{CLASS_BITS - 1} the Canonical_Combining_Class, then {QUICK_CHECK_BITS} bits the NFC
+// quick check, then one bit: the code point has a canonical decomposition in DECOMPOSED.
+inline constexpr unsigned CLASS_BITS = {CLASS_BITS};
+inline constexpr unsigned QUICK_CHECK_BITS = {QUICK_CHECK_BITS};
+
+// A decomposition: bits 0-{DECOMPOSITION_LENGTH_BITS - 1} its length, then its offset in DECOMPOSITION_POOL.
+inline constexpr unsigned DECOMPOSITION_LENGTH_BITS = {DECOMPOSITION_LENGTH_BITS};
+
+// A composition key: the first part shifted by SECOND_BITS, then the second part.
+inline constexpr unsigned SECOND_BITS = {SECOND_BITS};
+
 {mapping_arrays()}
 
 {property_arrays()}
+
+{normalization_arrays()}
 
 }}  // namespace url::idna_tables
 """

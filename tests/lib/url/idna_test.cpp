@@ -1,5 +1,5 @@
-// Domains through the host parser: the Unicode 17.0 IDNA tables, the validity criteria, the
-// "xn--" labels and Punycode's limits.
+// Domains through the host parser: the Unicode 17.0 IDNA and normalisation tables, the validity
+// criteria, the "xn--" labels and Punycode's limits.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,17 @@ TEST(UrlIdna, DomainsMapAndValidateByTheCurrentTables) {
       {"disallowed", "a\uFFFDb", std::nullopt},
       {"label starting with a mark", "\u0301a", std::nullopt},
       {"marks out of canonical order", "a\u0301\u0316", "xn--1ca44i"},
+      // NFC of Unicode 17.0: composites new in 16.0, a 16.0 mark out of canonical order, and
+      // an "xn--" label that decodes to text that is not NFC.
+      {"Todhri composite", "a\U000105D2\u0307", "xn--a-jh3i"},
+      {"Todhri composite, composed", "a\U000105C9", "xn--a-jh3i"},
+      {"Tulu-Tigalari composite", "a\U00011382\U000113C9", "xn--a-c78i"},
+      {"Gurung Khema composite", "a\U0001611E\U0001611E", "xn--a-rn1m"},
+      {"Kirat Rai composite", "a\U00016D63\U00016D67", "xn--a-fs6m"},
+      {"Tulu-Tigalari mark before an older one", "a\U000113D0\u07EE", "xn--a-zdd7486r"},
+      {"Tulu-Tigalari mark after an older one", "a\u07EE\U000113D0", "xn--a-zdd7486r"},
+      {"xn-- label decoding to text not in NFC", "xn--rsa1363k.\u00E9", std::nullopt},
+      {"xn-- label of the Todhri composite", "xn--a-jh3i.\u00E9", "xn--a-jh3i.xn--9ca"},
       // "xn--" labels of a non-ASCII domain are decoded and validated.
       {"valid xn-- label", "xn--nxa.\u00E9", "xn--nxa.xn--9ca"},
       {"xn-- label in upper case", "XN--NXA.\u00E9", "xn--nxa.xn--9ca"},
