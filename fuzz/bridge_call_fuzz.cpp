@@ -1,11 +1,13 @@
 // The bridge's reading of a page call in its address form, up to the access decision, with the
 // shell's own policy. The key travels percent-encoded in the path and comes back unchanged; a
-// refused call gets the policy's text whatever its arguments; an admitted call's arguments are
-// its JSON text, or one of the two argument errors. An address whose query is raw page text is
-// read to a value or one of those errors too.
+// refused call gets the policy's text whatever its arguments; the arguments, percent-encoded or
+// as raw page text, are what GLib's unescaping and the JSON parser make of the query alone;
+// only the host "localhost" takes calls.
 //
 // Input: the command key, the arguments text and the Origin header (empty: none), separated by
 // NUL bytes.
+
+#include <glib.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,9 +45,28 @@ std::string encoded(std::string_view text) {
   return out;
 }
 
-bool is_value_or_argument_error(const std::expected<nlohmann::json, std::string>& read) {
-  return read || read.error() == "the call's arguments are not JSON" ||
-         read.error() == "the call's arguments are too large";
+
+// An independent reading of the arguments: GLib's URI unescaping, then the JSON parser on the
+// whole text (which takes a NUL byte for the end of its input, so a text holding one is none).
+std::expected<nlohmann::json, std::string> expected_arguments(std::string_view query) {
+  if (query.size() > shellkit::MAX_CALL_ARGUMENTS) {
+    return std::unexpected(std::string("the call's arguments are too large"));
+  }
+  if (query.empty()) return nlohmann::json::object();
+  GBytes* bytes = g_uri_unescape_bytes(std::string(query).c_str(), -1, nullptr, nullptr);
+  std::string text;
+  if (bytes != nullptr) {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    text.assign(data, size);
+    g_bytes_unref(bytes);
+  } else {
+    text = std::string(query);  // a broken escape: kept as it stands, as the bridge does
+  }
+  auto parsed = text.find('\0') == std::string::npos ? nlohmann::json::parse(text, nullptr, false)
+                                                      : nlohmann::json(nlohmann::json::value_t::discarded);
+  if (parsed.is_discarded()) return std::unexpected(std::string("the call's arguments are not JSON"));
+  return parsed;
 }
 
 }  // namespace
@@ -56,35 +77,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view args_text = parts.size() > 1 ? parts[1] : "";
   const std::string_view origin = parts.size() > 2 ? parts[2] : "";
 
-  const std::string path = "/" + encoded(key_text);
-  const std::string key = shellkit::call_key(path);
-  fuzz::require(key == key_text, "the key comes back from its path unchanged");
+  const std::string base = "shellkit-ipc://localhost/" + encoded(key_text);
+  const std::string address = base + "?" + encoded(args_text);
+  const auto call = shellkit::read_call_address(address);
+  fuzz::require(call && call->key == key_text, "the key comes back from its path unchanged");
 
   const shellkit::Caller caller = shellkit::classify_caller(
       origin.empty() ? std::nullopt : std::optional<std::string_view>(origin));
-  const auto route = authority().route(key, caller, "main", "main");
+  const auto route = authority().route(call->key, caller, "main", "main");
   if (!route) {
-    fuzz::require(route.error() == "Command " + key + " not allowed by ACL",
+    fuzz::require(route.error() == "Command " + call->key + " not allowed by ACL",
                   "a refused call gets the policy's text");
   }
 
-  const std::string address = "shellkit-ipc://localhost" + path + "?" + encoded(args_text);
-  const auto args = shellkit::call_arguments(address);
-  if (address.size() - address.find('?') - 1 > shellkit::MAX_CALL_ARGUMENTS) {
-    fuzz::require(!args && args.error() == "the call's arguments are too large",
-                  "arguments over the bound are too large");
-  } else if (args_text.empty()) {
-    fuzz::require(args && *args == nlohmann::json::object(), "no arguments are the empty object");
-  } else {
-    const auto parsed = nlohmann::json::parse(args_text, nullptr, false);
-    fuzz::require(parsed.is_discarded()
-                      ? !args && args.error() == "the call's arguments are not JSON"
-                      : args && *args == parsed,
-                  "the arguments are their JSON text");
-  }
+  fuzz::require(shellkit::call_arguments(call->query) == expected_arguments(encoded(args_text)),
+                "the arguments are those of an independent decoding");
 
-  const std::string raw = "shellkit-ipc://localhost" + path + "?" + std::string(args_text);
-  fuzz::require(is_value_or_argument_error(shellkit::call_arguments(raw)),
-                "a raw query reads to a value or an argument error");
+  // The query as a page may write it: up to a "#", read as GLib reads it.
+  const std::string raw = base + "?" + std::string(args_text);
+  const auto raw_call = shellkit::read_call_address(raw);
+  fuzz::require(raw_call.has_value(), "any query is one of a page call's address");
+  const std::string_view raw_query = std::string_view(args_text).substr(0, args_text.find('#'));
+  fuzz::require(shellkit::call_arguments(raw_call->query) == expected_arguments(raw_query),
+                "a raw query reads as an independent decoding reads it");
+
+  // Another authority is no page call's address.
+  const std::string elsewhere = "shellkit-ipc://" + std::string(key_text) + "/k";
+  fuzz::require(!shellkit::read_call_address(elsewhere) || key_text == "localhost",
+                "only the host localhost takes page calls");
   return 0;
 }

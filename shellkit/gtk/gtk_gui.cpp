@@ -77,7 +77,8 @@ std::expected<void, std::string> GtkGui::start_web_engine() {
 }
 
 void GtkGui::open_window(const GuiWindow& description) {
-  auto owned = std::make_unique<WebViewWindow>(WebViewWindow{this, description.label});
+  auto owned = std::make_unique<WebViewWindow>(
+      WebViewWindow{this, description.label, nullptr, nullptr, nullptr});
   WebViewWindow& window = *owned;
   windows_.emplace(description.label, std::move(owned));
   build_web_view_window(window, description);

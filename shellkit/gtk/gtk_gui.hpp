@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "shellkit/gtk/page_recovery.hpp"
 #include "shellkit/kit/gui.hpp"
 
 namespace shellkit::detail {
@@ -22,6 +23,7 @@ struct WebViewWindow {
   std::string label;
   GtkWindow* window = nullptr;
   WebKitWebView* web_view = nullptr;
+  std::unique_ptr<PageRecovery> recovery;  // ends before the web view
 };
 
 class GtkGui final : public Gui {

@@ -13,13 +13,17 @@ void on_own_origin_request(WebKitURISchemeRequest* request, gpointer data) {
                                      request_origin(request)));
 }
 
-// Every reply may be read by the calling page whatever its origin: the decision has been made
-// on the origin already. A request that carries a header of its own (a typed body, say) is
-// preceded by a preflight, which these headers admit, so that the call itself is answered.
+// Every reply may be read by the calling page whatever its origin and its credentials mode:
+// the decision has been made on the origin already. A request that carries a header of its own
+// (a typed body, say) is preceded by a preflight, which these headers admit, so that the call
+// itself is answered.
 HeaderList cors_headers(const std::string& origin) {
-  return {{"Access-Control-Allow-Origin", origin.empty() ? "*" : origin},
-          {"Access-Control-Allow-Methods", "POST"},
-          {"Access-Control-Allow-Headers", "Content-Type"}};
+  HeaderList headers{{"Access-Control-Allow-Origin", origin.empty() ? "*" : origin},
+                     {"Access-Control-Allow-Methods", "POST"},
+                     {"Access-Control-Allow-Headers", "Content-Type"}};
+  // A credentialed request is answered only with its own origin named and this header.
+  if (!origin.empty()) headers.emplace_back("Access-Control-Allow-Credentials", "true");
+  return headers;
 }
 
 struct PendingAnswer {
@@ -62,9 +66,9 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
   const WebViewWindow* window = gui.find(webkit_uri_scheme_request_get_web_view(request));
   // The body is never asked for: WebKitGTK crashes when a handler asks for a Blob- or
   // FormData-backed one, which any page, frame or worker can send. The call is in the address.
-  auto address = [request] { return std::string_view(webkit_uri_scheme_request_get_uri(request)); };
-  BridgeRequest call{std::move(method), webkit_uri_scheme_request_get_path(request), origin,
-                     window ? std::optional<std::string>(window->label) : std::nullopt, address};
+  BridgeRequest call{std::move(method), origin,
+                     window ? std::optional<std::string>(window->label) : std::nullopt,
+                     webkit_uri_scheme_request_get_uri(request)};
   gui.host().page_call(call, answer_for(request, std::move(origin)));
 }
 

@@ -1,5 +1,6 @@
 #include "shellkit/gtk/web_view_window.hpp"
 
+#include <memory>
 #include <string>
 
 namespace shellkit::detail {
@@ -50,7 +51,8 @@ void on_realize(GtkWidget* widget, gpointer data) {
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  const auto* window = static_cast<WebViewWindow*>(data);
+  auto* window = static_cast<WebViewWindow*>(data);
+  window->recovery.reset();
   window->gui->window_destroyed(window);
 }
 
@@ -80,6 +82,8 @@ void build_web_view_window(WebViewWindow& window, const GuiWindow& description) 
   g_object_unref(scripts);
   g_signal_connect(window.web_view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
   g_signal_connect(window.web_view, "create", G_CALLBACK(on_create), &window);
+  window.recovery = std::make_unique<PageRecovery>(window.web_view, description.label,
+                                                   description.url);
 
   window.window = GTK_WINDOW(gtk_window_new());
   gtk_window_set_title(window.window, description.title.c_str());

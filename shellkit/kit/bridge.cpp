@@ -25,12 +25,13 @@ Component* component_for(const Runtime& runtime, std::string_view module) {
 void Runtime::page_call(const BridgeRequest& request,
                         std::function<void(bool ok, std::string json)> answer) {
   Reply reply(std::move(answer));
-  if (request.method != "POST" || !request.window_label) {
+  const auto address = read_call_address(request.address);
+  if (request.method != "POST" || !request.window_label || !address) {
     reply.reject("a page call is a POST request from a window of the application");
     return;
   }
   const std::string& label = *request.window_label;
-  std::string key = call_key(request.path);
+  const std::string& key = address->key;
   const std::string& origin = request.origin;
   Caller caller =
       classify_caller(origin.empty() ? std::nullopt : std::optional<std::string_view>(origin));
@@ -43,7 +44,7 @@ void Runtime::page_call(const BridgeRequest& request,
     reply.reject(route.error());
     return;
   }
-  auto args = call_arguments(request.address());
+  auto args = call_arguments(address->query);
   if (!args) {
     reply.reject(args.error());
     return;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <expected>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,23 @@ namespace shellkit {
 // longer. WebKitGTK passes addresses far longer than this to the handler unchanged.
 inline constexpr std::size_t MAX_CALL_ARGUMENTS = 16 * 1024 * 1024;
 
-// The command key: the address path without its leading "/", percent-decoded.
-std::string call_key(std::string_view path);
+// The parts of a page call's address: the command key (the path without its leading "/",
+// percent-decoded) and the query as it travels (percent-encoded), none when the address has no
+// "?" before any "#". A fragment is never read.
+struct CallAddress {
+  std::string key;
+  std::optional<std::string_view> query;  // a view into the address
+};
 
-// The arguments of a call from its whole address: the query (up to a fragment, if any),
-// percent-decoded and parsed as JSON. No query, or an empty one, is the empty object.
-// Errors: "the call's arguments are too large", "the call's arguments are not JSON".
-std::expected<nlohmann::json, std::string> call_arguments(std::string_view address);
+// The address read by the URL parser, when it is a page call's and nothing else: the bridge's
+// scheme, the host "localhost" with no port and no userinfo, then a path. Nothing for any other
+// address (another host, a port, userinfo, no authority or an empty host).
+std::optional<CallAddress> read_call_address(std::string_view address);
+
+// The arguments of a call from its query, percent-decoded and parsed as JSON, the whole decoded
+// text one JSON text (a NUL byte or anything after the value makes it none). No query, or an
+// empty one, is the empty object. Errors: "the call's arguments are too large", "the call's
+// arguments are not JSON".
+std::expected<nlohmann::json, std::string> call_arguments(std::optional<std::string_view> query);
 
 }  // namespace shellkit

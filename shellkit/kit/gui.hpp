@@ -37,12 +37,9 @@ struct SchemeAnswer {
 // in shellkit/kit/call_address.hpp). Its body is never read.
 struct BridgeRequest {
   std::string method;
-  std::string path;    // the URI's path: "/" and the percent-encoded command key
   std::string origin;  // the Origin header; empty when the request carried none
   std::optional<std::string> window_label;  // none: not sent by a window of the kit
-  // The whole URI, taken from the engine only when asked: once the call is admitted. Valid
-  // during the page call.
-  std::function<std::string_view()> address;
+  std::string_view address;  // the whole URI, as the engine keeps it; valid during the call
 };
 
 // What the layer builds a window and its web view from.

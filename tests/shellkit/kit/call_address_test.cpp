@@ -1,64 +1,81 @@
-// Reading a page call from its address: the key from the path, the arguments from the query.
+// Reading a page call from its address: only shellkit-ipc://localhost/<key>?<arguments> is one,
+// the key from the path, the arguments from the query alone.
 
 #include "shellkit/kit/call_address.hpp"
 
 #include <gtest/gtest.h>
+
+#include <variant>
 
 namespace shellkit {
 namespace {
 
 using nlohmann::json;
 
-TEST(CallAddressTest, KeyIsThePathDecoded) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"/plugin%3Aautostart%7Cis_enabled", "plugin:autostart|is_enabled"},
-      {"/quote_autostart_command", "quote_autostart_command"},
-      {"/", ""},
-      {"", ""},
-      {"//twice", "/twice"},  // one leading "/" only
-      {"/a%2", "a%2"},        // a broken escape stays as it is
-      {"/gr%C3%BC%C3%9F", "gr\xC3\xBC\xC3\x9F"},
-  };
-  for (const auto& [path, key] : cases) EXPECT_EQ(call_key(path), key) << path;
+// What the bridge reads from an address: nothing (no page call's address), or the key with the
+// arguments or their error.
+using Read = std::variant<std::monostate, std::pair<std::string, json>,
+                          std::pair<std::string, std::string>>;
+
+Read read(std::string_view address) {
+  const auto call = read_call_address(address);
+  if (!call) return std::monostate{};
+  auto args = call_arguments(call->query);
+  if (!args) return std::pair{call->key, args.error()};
+  return std::pair{call->key, *args};
 }
 
-TEST(CallAddressTest, ArgumentsAreTheQueryDecodedAndParsed) {
-  const std::string base = "shellkit-ipc://localhost/plugin%3Aprobe%7Cecho";
-  const std::pair<std::string, json> cases[] = {
-      {base, json::object()},
-      {base + "?", json::object()},
-      {base + "?%7B%22a%22%3A1%7D", json{{"a", 1}}},
-      {base + "?%7B%7D#fragment", json::object()},
-      {base + "?%22a?b%22", "a?b"},  // a "?" inside the query is part of it
-      {base + "?null", nullptr},
-      {base + "?%22gr%C3%BC%C3%9F%22", "gr\xC3\xBC\xC3\x9F"},
+TEST(CallAddressTest, OnlyTheBridgesOwnAddressFormIsAPageCall) {
+  const std::string not_json = "the call's arguments are not JSON";
+  const std::pair<std::string, Read> cases[] = {
+      {"shellkit-ipc://localhost/plugin%3Aautostart%7Cis_enabled",
+       std::pair{std::string("plugin:autostart|is_enabled"), json::object()}},
+      {"shellkit-ipc://localhost/k?", std::pair{std::string("k"), json::object()}},
+      {"shellkit-ipc://localhost/k?%7B%22a%22%3A1%7D", std::pair{std::string("k"), json{{"a", 1}}}},
+      {"shellkit-ipc://localhost/k?%22a?b%22", std::pair{std::string("k"), json("a?b")}},
+      {"shellkit-ipc://localhost/k?null", std::pair{std::string("k"), json(nullptr)}},
+      {"shellkit-ipc://localhost/", std::pair{std::string(""), json::object()}},
+      {"shellkit-ipc://localhost//twice", std::pair{std::string("/twice"), json::object()}},
+      {"shellkit-ipc://localhost/a%2", std::pair{std::string("a%2"), json::object()}},
+      {"shellkit-ipc://localhost/..", std::pair{std::string(".."), json::object()}},
+      {"shellkit-ipc://localhost/gr%C3%BC%C3%9F?%22gr%C3%BC%C3%9F%22",
+       std::pair{std::string("gr\xC3\xBC\xC3\x9F"), json("gr\xC3\xBC\xC3\x9F")}},
+      // A fragment is never read, not even a "?" inside it.
+      {"shellkit-ipc://localhost/plugin%3Aopener%7Copen_url#?%7B%22url%22%3A%22https%3A//"
+       "example.com/%22%7D",
+       std::pair{std::string("plugin:opener|open_url"), json::object()}},
+      {"shellkit-ipc://localhost/k?%7B%7D#%7B%22a%22%3A1%7D", std::pair{std::string("k"), json::object()}},
+      // The whole decoded query is the JSON text.
+      {"shellkit-ipc://localhost/k?%7B%7D%00junk", std::pair{std::string("k"), not_json}},
+      {"shellkit-ipc://localhost/k?%7B%7D%00", std::pair{std::string("k"), not_json}},
+      {"shellkit-ipc://localhost/k?%7B%7Djunk", std::pair{std::string("k"), not_json}},
+      {"shellkit-ipc://localhost/k?%7Bnot", std::pair{std::string("k"), not_json}},
+      {"shellkit-ipc://localhost/k?%20", std::pair{std::string("k"), not_json}},
+      {"shellkit-ipc://localhost/k?%22%FF%22", std::pair{std::string("k"), not_json}},
+      // Nothing else is a page call's address.
+      {"shellkit-ipc://evil.example/k", std::monostate{}},
+      {"shellkit-ipc://localhost:1234/k", std::monostate{}},
+      {"shellkit-ipc://u:p@localhost/k", std::monostate{}},
+      {"shellkit-ipc://u@localhost/k", std::monostate{}},
+      {"shellkit-ipc:k", std::monostate{}},
+      {"shellkit-ipc:///k", std::monostate{}},
+      {"shellkit-ipc://localhost", std::monostate{}},
+      {"shellkit://localhost/k", std::monostate{}},
+      {"SHELLKIT-IPC://localhost/k", std::monostate{}},
+      {"", std::monostate{}},
   };
-  for (const auto& [address, args] : cases) {
-    auto read = call_arguments(address);
-    ASSERT_TRUE(read) << address << ": " << read.error();
-    EXPECT_EQ(*read, args) << address;
-  }
+  for (const auto& [address, expected] : cases) EXPECT_EQ(read(address), expected) << address;
 }
 
-TEST(CallAddressTest, ArgumentsThatAreNotJsonOrTooLongAreErrors) {
-  const std::string base = "shellkit-ipc://localhost/k?";
+TEST(CallAddressTest, ArgumentsOverTheBoundAreTooLarge) {
   const std::string largest = "%22" + std::string(MAX_CALL_ARGUMENTS - 6, 'a') + "%22";
-  const std::pair<std::string, std::string_view> cases[] = {
-      {base + "%7Bnot", "the call's arguments are not JSON"},
-      {base + "%20", "the call's arguments are not JSON"},
-      {base + "%22%FF%22", "the call's arguments are not JSON"},  // not UTF-8
-      {base + "a" + largest, "the call's arguments are too large"},
-      // The bound is tested on the text as it travels, before any decoding.
-      {base + std::string(MAX_CALL_ARGUMENTS + 1, '{'), "the call's arguments are too large"},
-  };
-  for (const auto& [address, error] : cases) {
-    auto read = call_arguments(address);
-    ASSERT_FALSE(read) << address.substr(0, 80);
-    EXPECT_EQ(read.error(), error) << address.substr(0, 80);
-  }
-  auto at_the_bound = call_arguments(base + largest);
+  auto at_the_bound = call_arguments(largest);
   ASSERT_TRUE(at_the_bound);
   EXPECT_EQ(at_the_bound->get_ref<const std::string&>().size(), MAX_CALL_ARGUMENTS - 6);
+  // The bound is tested on the text as it travels, before any decoding.
+  for (const std::string& query : {"a" + largest, std::string(MAX_CALL_ARGUMENTS + 1, '{')}) {
+    EXPECT_EQ(call_arguments(query), std::unexpected(std::string("the call's arguments are too large")));
+  }
 }
 
 }  // namespace
