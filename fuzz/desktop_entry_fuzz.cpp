@@ -7,7 +7,7 @@
 
 #include <glib.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +31,14 @@ bool is_key_file(std::string_view text) {
   return loaded;
 }
 
-// Every group that has keys, with its keys and raw values, in order, as GLib's key file reads
-// the text; the edited keys of the main group left out.
-using Reading =
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
-Reading others(std::string_view text) {
+// What GLib's key file reads in the text, in one pass: every group that has keys, with its keys
+// and raw values in order, the edited keys of the main group left out; and those two keys.
+struct Reading {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> others;
+  std::optional<std::string> exec;  // decoded
+  bool hidden = false;
+};
+Reading read(std::string_view text) {
   GKeyFile* file = g_key_file_new();
   fuzz::require(g_key_file_load_from_data(file, text.data(), text.size(),
                                           G_KEY_FILE_KEEP_TRANSLATIONS, nullptr),
@@ -46,14 +49,22 @@ Reading others(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> keys;
     gchar** names = g_key_file_get_keys(file, *group, nullptr, nullptr);
     for (gchar** key = names; *key != nullptr; ++key) {
-      if (*group == GROUP && std::ranges::find(EDITED, std::string_view(*key)) != std::end(EDITED))
+      if (*group == GROUP && *key == EDITED[0]) {
+        gchar* exec = g_key_file_get_string(file, *group, *key, nullptr);
+        if (exec != nullptr) reading.exec = exec;
+        g_free(exec);
         continue;
+      }
+      if (*group == GROUP && *key == EDITED[1]) {
+        reading.hidden = true;
+        continue;
+      }
       gchar* value = g_key_file_get_value(file, *group, *key, nullptr);
       keys.emplace_back(*key, value);
       g_free(value);
     }
     g_strfreev(names);
-    if (!keys.empty()) reading.emplace_back(*group, std::move(keys));
+    if (!keys.empty()) reading.others.emplace_back(*group, std::move(keys));
   }
   g_strfreev(groups);
   g_key_file_unref(file);
@@ -78,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "an entry can be edited");
     return 0;
   }
-  fuzz::require(others(before) == others(*after), "editing keeps every other key and value");
-  fuzz::require(platform::entry_value(*after, EDITED[0]) == value,
-                "reading after editing gives the written command line");
-  fuzz::require(!platform::entry_value(*after, EDITED[1]), "a removed key is gone");
+  const Reading edited = read(*after);
+  fuzz::require(read(before).others == edited.others, "editing keeps every other key and value");
+  fuzz::require(edited.exec == value, "reading after editing gives the written command line");
+  fuzz::require(!edited.hidden, "a removed key is gone");
   return 0;
 }

@@ -4,6 +4,7 @@ the page running again in main, without a restart."""
 import os
 import re
 import signal
+import socket
 import unittest
 
 from harness import PAGE_PORT, PageServer, Session, wait_until
@@ -45,6 +46,15 @@ def web_processes(shell):
     return found
 
 
+def bind(sock):
+    """Whether sock could take the page port."""
+    try:
+        sock.bind(("127.0.0.1", PAGE_PORT))
+        return True
+    except OSError:
+        return False
+
+
 class RecoveryTest(unittest.TestCase):
     def test_killed_web_process_loads_the_page_again_with_back_off(self):
         with Session() as s:
@@ -69,10 +79,16 @@ class RecoveryTest(unittest.TestCase):
 
     def test_load_without_a_server_is_tried_again_until_the_server_answers(self):
         with Session(server=False) as s:
-            shell = s.start(PAGE)
-            shell.window()
-            self.assertTrue(wait_until(lambda: "Connection refused" in shell.stderr(), 30),
-                            shell.stderr())
+            # The page port held but not listening: every connection to it is refused.
+            port = socket.socket()
+            self.assertTrue(wait_until(lambda: bind(port), 120), "the page port stays in use")
+            try:
+                shell = s.start(PAGE)
+                shell.window()
+                self.assertTrue(wait_until(lambda: "Connection refused" in shell.stderr(), 60),
+                                shell.stderr())
+            finally:
+                port.close()
             s.server = PageServer()
             self.assertEqual(s.wait_report("loaded", timeout=120), LOADED)
             self.assertIn("window main: Could not connect", shell.stderr())
