@@ -5,13 +5,14 @@ result on any machine.
 
     replay_corpus.py <target> <corpus folder> <artifact folder>
 
-Prints one line with the count of inputs and the coverage reached. On a failure it prints the
+Prints one line with the count of inputs run. libFuzzer's own counts are left out: its executed
+units and features can move by one from run to run (an extra run of the empty input, the
+memory layout), and the line must be the same on every machine. On a failure it prints the
 end of the target's output, then the input that broke it, in Base64 and as escaped text; the
 input stays in the artifact folder (its previous contents are removed first)."""
 
 import base64
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -34,11 +35,7 @@ def main():
     log = run.stdout.decode("utf-8", "replace")
     found = sorted(os.listdir(artifacts))
     if run.returncode == 0 and not found:
-        inputs = re.search(r"^stat::number_of_executed_units: *(\d+)", log, re.M)
-        done = re.search(r"DONE +cov: (\d+) ft: (\d+)", log)
-        print("fuzz: %s: %s inputs, cov %s, ft %s" % (
-            name, inputs.group(1) if inputs else "?",
-            *(done.groups() if done else ("?", "?"))))
+        print("fuzz: %s: %d inputs, passed" % (name, len(os.listdir(corpus))))
         return 0
     print("\n".join(log.splitlines()[-60:]))
     for artifact in found:
