@@ -80,11 +80,8 @@ struct RecoveryEvents {
   }
 };
 
-PageRecovery::PageRecovery(WebKitWebView* web_view, std::string label, std::string start_address)
-    : web_view_(web_view),
-      label_(std::move(label)),
-      start_address_(std::move(start_address)),
-      address_(start_address_) {
+PageRecovery::PageRecovery(WebKitWebView* web_view, std::string label, std::string address)
+    : web_view_(web_view), label_(std::move(label)), address_(std::move(address)) {
   handlers_[0] = g_signal_connect(web_view, "web-process-terminated",
                                   G_CALLBACK(RecoveryEvents::on_terminated), this);
   handlers_[1] = g_signal_connect(web_view, "load-failed",
@@ -114,7 +111,7 @@ void PageRecovery::schedule(const char* why) {
 
 void PageRecovery::reload() {
   waiting_for_network_ = false;
-  webkit_web_view_load_uri(web_view_, (address_.empty() ? start_address_ : address_).c_str());
+  webkit_web_view_load_uri(web_view_, address_.c_str());
 }
 
 }  // namespace shellkit::detail

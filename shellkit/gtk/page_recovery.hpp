@@ -14,7 +14,8 @@ namespace shellkit::detail {
 // or the user stopped is never retried. Ends its timers and signal handlers with it.
 class PageRecovery {
  public:
-  PageRecovery(WebKitWebView* web_view, std::string label, std::string start_address);
+  // `address` is the page's first address, loaded again until the page commits another one.
+  PageRecovery(WebKitWebView* web_view, std::string label, std::string address);
   ~PageRecovery();
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
@@ -28,7 +29,6 @@ class PageRecovery {
 
   WebKitWebView* web_view_;
   std::string label_;
-  std::string start_address_;  // loaded again when the page had not committed an address
   std::string address_;        // the page to load again
   unsigned failures_ = 0;      // in a row
   bool load_failed_ = false;   // the current load failed

@@ -46,7 +46,7 @@ std::string escaped(std::string_view value) {
 struct Line {
   std::string_view body;
   std::string_view whole;  // body and line ending
-  enum { COMMENT, GROUP, KEY } kind;
+  enum { COMMENT, HEADER, KEY } kind;
   std::string_view name;  // of the group or the key
 };
 
@@ -68,7 +68,7 @@ std::vector<Line> lines(std::string_view text) {
     while (!start.empty() && is_space(start.front())) start.remove_prefix(1);
     Line line{body, whole, Line::COMMENT, {}};
     if (!start.empty() && start.front() == '[') {
-      line.kind = Line::GROUP;
+      line.kind = Line::HEADER;
       line.name = start.substr(1, start.rfind(']') - 1);
     } else if (!start.empty() && start.front() != '#') {
       line.kind = Line::KEY;
@@ -123,7 +123,7 @@ std::optional<std::string> edited_entry(std::string_view text, std::span<const E
   std::optional<std::size_t> header_end;  // where the keys not found go
   bool in_group = false;
   for (const Line& line : lines(text)) {
-    if (line.kind == Line::GROUP) in_group = line.name == GROUP;
+    if (line.kind == Line::HEADER) in_group = line.name == GROUP;
     if (!in_group || line.kind != Line::KEY) {
       result += line.whole;
       if (in_group && !header_end) {

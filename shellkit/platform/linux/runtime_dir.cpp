@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "shellkit/platform/linux/os_error.hpp"
@@ -22,8 +23,9 @@ std::filesystem::path temporary_dir() {
                                              : std::filesystem::path("/tmp");
 }
 
-}  // namespace
-
+// Why a folder cannot hold this user's sockets and locks: it is missing or no folder, another
+// user's, open to others (any group or other access), not writable, or too long for a socket
+// path that ends in a name of `longest_name` bytes. Nothing when it can.
 std::optional<std::string> private_folder_fault(const std::filesystem::path& dir,
                                                 std::size_t longest_name) {
   struct stat status {};
@@ -38,6 +40,8 @@ std::optional<std::string> private_folder_fault(const std::filesystem::path& dir
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 std::expected<std::filesystem::path, std::string> runtime_dir(std::size_t longest_name) {
   const char* value = std::getenv("XDG_RUNTIME_DIR");

@@ -2,22 +2,15 @@
 
 #include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace shellkit::platform {
 
-// Why a folder cannot hold this user's sockets and locks: it is missing or no folder, another
-// user's, open to others (any group or other access), not writable, or too long for a socket path that ends
-// in a name of `longest_name` bytes. Nothing when it can.
-std::optional<std::string> private_folder_fault(const std::filesystem::path& dir,
-                                                std::size_t longest_name);
-
 // The user's folder for sockets and locks named up to `longest_name` bytes: $XDG_RUNTIME_DIR
 // (made, mode 0700, when missing) when it is a private folder of this user that the names fit
-// in, else a folder of this user
-// under the temporary directory, made private (mode 0700) if new. Every launch takes the same
-// decision from the same folders. The first time in a process that a set $XDG_RUNTIME_DIR is
+// in (owned, no group or other access, writable), else a folder of this user under the
+// temporary directory, made private (mode 0700) if new. Every launch takes the same decision
+// from the same folders. The first time in a process that a set $XDG_RUNTIME_DIR is
 // passed over, one line on stderr says why. Errors: the fallback folder is no private folder of
 // this user (another user could then take over or watch what is placed in it).
 std::expected<std::filesystem::path, std::string> runtime_dir(std::size_t longest_name);
