@@ -1,5 +1,6 @@
 #include "shellkit/gtk/gtk_gui.hpp"
 
+#include <dlfcn.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shellkit/gtk/call_gate.hpp"
 #include "shellkit/gtk/scheme_handlers.hpp"
 #include "shellkit/gtk/web_view_window.hpp"
 
@@ -48,6 +50,23 @@ std::expected<void, std::string> check_runtime_folder() {
   return {};
 }
 
+// The folder of the call gate, the web process extension beside this shared object.
+std::expected<std::string, std::string> call_gate_folder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&call_gate_folder), &info) == 0 || !info.dli_fname) {
+    return std::unexpected(std::string("cannot find the folder of the GUI layer"));
+  }
+  gchar* layer = g_path_get_dirname(info.dli_fname);
+  gchar* path = g_build_filename(layer, CALL_GATE_FOLDER, nullptr);
+  std::string folder = path;
+  g_free(path);
+  g_free(layer);
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    return std::unexpected("the web process extension's folder " + folder + " is missing");
+  }
+  return folder;
+}
+
 }  // namespace
 
 GtkGui::~GtkGui() {
@@ -65,7 +84,13 @@ std::expected<void, std::string> GtkGui::start_web_engine() {
   auto cache = user_folder(g_get_user_cache_dir(), identifier);
   if (!cache) return std::unexpected(cache.error());
 
+  auto gate = call_gate_folder();
+  if (!gate) return std::unexpected(gate.error());
+
   web_context_ = webkit_web_context_new();
+  webkit_web_context_set_web_process_extensions_directory(web_context_, gate->c_str());
+  webkit_web_context_set_web_process_extensions_initialization_user_data(
+      web_context_, g_variant_new_string(std::string(host_.call_mark()).c_str()));
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   for (const char* scheme : {OWN_SCHEME, BRIDGE_SCHEME}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
@@ -82,6 +107,11 @@ void GtkGui::open_window(const GuiWindow& description) {
   WebViewWindow& window = *owned;
   windows_.emplace(description.label, std::move(owned));
   build_web_view_window(window, description);
+}
+
+WebKitWebView* GtkGui::web_view(std::string_view label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second->web_view;
 }
 
 const WebViewWindow* GtkGui::find(const WebKitWebView* web_view) const {

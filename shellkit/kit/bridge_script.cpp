@@ -2,8 +2,13 @@
 
 namespace shellkit::detail {
 
-const std::string_view BRIDGE_SCRIPT = R"js((() => {
+namespace {
+
+constexpr std::string_view BEFORE_MARK = R"js((() => {
   if (Object.prototype.hasOwnProperty.call(window, '__SHELLKIT_BRIDGE__')) return;
+  const MARK = ')js";
+
+constexpr std::string_view AFTER_MARK = R"js(';
   // Taken now, so that a page replacing them later cannot see or change the calls.
   const post = window.fetch.bind(window);
   const encode = window.encodeURIComponent;
@@ -17,7 +22,7 @@ const std::string_view BRIDGE_SCRIPT = R"js((() => {
       // preflight. Arguments that JSON cannot hold are sent as none, as a body would be.
       const json = stringify(args);
       const query = json === undefined ? '' : '?' + encode(json);
-      return post('shellkit-ipc://localhost/' + encode(key) + query, {
+      return post('shellkit-ipc://localhost/' + encode(key) + query + '#' + MARK, {
         method: 'POST',
       }).then((response) => response.text().then((text) => {
         const value = text === '' ? null : parse(text);
@@ -45,5 +50,14 @@ const std::string_view BRIDGE_SCRIPT = R"js((() => {
   });
 })();
 )js";
+
+}  // namespace
+
+std::string bridge_script(std::string_view call_mark) {
+  std::string script(BEFORE_MARK);
+  script += call_mark;
+  script += AFTER_MARK;
+  return script;
+}
 
 }  // namespace shellkit::detail

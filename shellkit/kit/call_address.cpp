@@ -5,6 +5,8 @@
 
 namespace shellkit {
 
+static_assert(MAX_CALL_ARGUMENTS < detail::MAX_CALL_ADDRESS);
+
 std::optional<CallAddress> read_call_address(std::string_view address) {
   // The engine hands over a serialized URL: its path holds no "?" or "#", so the first of them
   // ends the part before the query. Only that part goes through the parser, however long the

@@ -23,6 +23,11 @@ namespace shellkit::detail {
 inline constexpr char OWN_SCHEME[] = "shellkit";
 inline constexpr char BRIDGE_SCHEME[] = "shellkit-ipc";
 
+// The longest address of a page call: arguments at their bound (MAX_CALL_ARGUMENTS of
+// call_address.hpp) after the scheme, the host and a key of up to 64 KiB. The web process stops
+// a longer one before it reaches the kit.
+inline constexpr std::size_t MAX_CALL_ADDRESS = 16 * 1024 * 1024 + 64 * 1024;
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // The answer to one request of a kit scheme.
@@ -59,12 +64,18 @@ class GuiHost {
   virtual const std::string& application_identifier() const = 0;
   // The scripts for every top-level document, in order of injection.
   virtual std::vector<std::string_view> page_scripts() const = 0;
+  // The fragment that the bridge script's own calls carry, by which the web process tells them
+  // from the calls of other frames and workers: random, and known only to the scripts of the
+  // windows' top documents.
+  virtual std::string_view call_mark() const = 0;
   // Whether a navigation of the window to `target` proceeds.
   virtual bool allow_navigation(std::string_view label, std::string_view target) = 0;
   // A page of the window asked for a new window; none is ever opened.
   virtual void new_window_requested(std::string_view label, std::string_view address) = 0;
   virtual void window_closed(std::string_view label) = 0;
-  virtual SchemeAnswer serve_own_origin(std::string_view uri, std::string_view origin) = 0;
+  // A request of the kit's own origin from a window that shows a document of `window_origin`
+  // (serialized; "null" when opaque or when the request comes from no window of the kit).
+  virtual SchemeAnswer serve_own_origin(std::string_view uri, std::string_view window_origin) = 0;
   // Decides and dispatches one page call. `answer` takes the reply once (ok, JSON text), from
   // any thread.
   virtual void page_call(const BridgeRequest& request,

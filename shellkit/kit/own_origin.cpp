@@ -6,11 +6,10 @@
 
 namespace shellkit::detail {
 
-SchemeAnswer Runtime::serve_own_origin(std::string_view uri, std::string_view origin) {
-  // A request without an Origin header is a navigation or a same-origin load: the document
-  // that asks for the file is then one of the kit's own origin.
-  if (origin.empty()) origin = LOCAL_ORIGIN;
-  auto served = serve_asset(*context.asset_provider, uri, LOCAL_ORIGIN, origin);
+// Only the document of the requesting window may read a file across origins: a frame of another
+// origin inside it may not.
+SchemeAnswer Runtime::serve_own_origin(std::string_view uri, std::string_view window_origin) {
+  auto served = serve_asset(*context.asset_provider, uri, LOCAL_ORIGIN, window_origin);
   if (served) {
     return {200, std::move(served->mime_type), std::move(served->headers),
             std::move(served->body)};

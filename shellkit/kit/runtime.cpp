@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 #include "shellkit/kit/bridge_script.hpp"
 #include "shellkit/kit/gui_module.hpp"
@@ -11,11 +12,29 @@ namespace shellkit {
 
 namespace detail {
 
+namespace {
+
+// 128 bits of the system's random source, in hexadecimal.
+std::string random_mark() {
+  std::random_device source;
+  std::string mark;
+  for (int word = 0; word < 4; ++word) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
+    mark += digits;
+  }
+  return mark;
+}
+
+}  // namespace
+
 Runtime::Runtime(Builder builder, ShellContext shell_context)
     : context(std::move(shell_context)),
       components(std::move(builder.components_)),
       page_command_handler(std::move(builder.page_command_handler_)),
-      setup(std::move(builder.setup_)) {}
+      setup(std::move(builder.setup_)),
+      call_mark_(random_mark()),
+      bridge_script_(bridge_script(call_mark_)) {}
 
 Runtime::~Runtime() {
   if (loop) g_main_loop_unref(loop);
@@ -31,7 +50,7 @@ const std::string& Runtime::application_identifier() const {
 
 // The kit's bridge first, then the context's page scripts, then the components' scripts.
 std::vector<std::string_view> Runtime::page_scripts() const {
-  std::vector<std::string_view> scripts{BRIDGE_SCRIPT};
+  std::vector<std::string_view> scripts{bridge_script_};
   if (context.page_scripts) {
     scripts.insert(scripts.end(), context.page_scripts->begin(), context.page_scripts->end());
   }

@@ -38,10 +38,11 @@ struct Runtime final : std::enable_shared_from_this<Runtime>, GuiHost {
 
   const std::string& application_identifier() const override;
   std::vector<std::string_view> page_scripts() const override;
+  std::string_view call_mark() const override { return call_mark_; }
   bool allow_navigation(std::string_view label, std::string_view target) override;
   void new_window_requested(std::string_view label, std::string_view address) override;
   void window_closed(std::string_view label) override;
-  SchemeAnswer serve_own_origin(std::string_view uri, std::string_view origin) override;
+  SchemeAnswer serve_own_origin(std::string_view uri, std::string_view window_origin) override;
   void page_call(const BridgeRequest& request,
                  std::function<void(bool ok, std::string json)> answer) override;
 
@@ -57,6 +58,10 @@ struct Runtime final : std::enable_shared_from_this<Runtime>, GuiHost {
   std::unique_ptr<Gui> gui;
   GMainLoop* loop = nullptr;
   std::map<std::string, WindowHandlers, std::less<>> windows;
+
+ private:
+  std::string call_mark_;
+  std::string bridge_script_;
 };
 
 }  // namespace shellkit::detail

@@ -1,3 +1,4 @@
+import json
 import unittest
 import urllib.parse
 
@@ -99,6 +100,47 @@ class HostileCallerTest(unittest.TestCase):
             "bad_arguments": {"not_json": REFUSED, "too_large": REFUSED},
             "plain_call": refused(IS_ENABLED),
         })
+
+
+class CallGateTest(unittest.TestCase):
+    """The web process lets at most 64 unanswered calls of a page through in each of two lanes,
+    the bridge's own calls and all others, and refuses an address longer than any call; the
+    shell answers every stopped call with the reason."""
+
+    def test_bursts_are_bounded_per_lane_and_their_room_comes_back(self):
+        with Session() as s:
+            other = PageServer(5175)
+            try:
+                shell = s.start("http://127.0.0.1:5174/gate.html")
+                results = s.wait_report("gate", 120)
+                self.assertIsNone(shell.process.poll(), shell.stderr())
+            finally:
+                other.close()
+
+        def answer(status, value):
+            return json.dumps({"status": status, "value": value}, separators=(",", ":"))
+
+        too_many = answer(400, "the page has too many unanswered calls")
+        self.assertEqual(results, {
+            "frame_bursts": [{answer(400, REFUSED["value"]): 64, too_many: 36}] * 2,
+            "bridge_burst": {answer(200, False): 64, too_many: 36},
+            "direct_burst": {answer(200, False): 64, too_many: 36},
+            "too_long": {answer(400, "the call's address is too long"): 1},
+            "after": {answer(200, False): 1},
+        })
+
+
+class OwnOriginTest(unittest.TestCase):
+    def test_the_window_document_reads_own_files_and_a_foreign_frame_does_not(self):
+        with Session() as s:
+            other = PageServer(5175)
+            try:
+                s.start("http://127.0.0.1:5174/assets.html")
+                reads = s.wait_report("reads", 60)
+            finally:
+                other.close()
+        self.assertEqual(reads["window"], {"status": 200, "html": True})
+        self.assertEqual(list(reads["frame"]), ["thrown"])
 
 
 if __name__ == "__main__":
