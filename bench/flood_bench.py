@@ -2,10 +2,10 @@
 
 Runs the shell under one private X display (the end-to-end harness) on an admitted page whose
 frame, of a refused origin, sends 20,000 page calls of a 64 KiB argument at once, then one call
-of a 256 MiB argument. For each phase it prints the peak resident memory of the shell's own
-process and of its web processes (sampled every 50 ms), the time until the frame's last call
-had its end and how the calls ended, and the latency of the top document's calls (one every
-100 ms) during the phase.
+of a 256 MiB argument. It prints the peak resident memory of the shell's own process and of its
+web processes (sampled every 50 ms) once the page has loaded, and then for each phase with the
+time until the frame's last call had its end, how the calls ended, and the latency of the top
+document's calls (one every 100 ms) during the phase.
 
     python3 bench/flood_bench.py <korvane>
 """
@@ -13,6 +13,7 @@ had its end and how the calls ended, and the latency of the top document's calls
 import os
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from startup_bench import resident_kib  # noqa: E402  (puts the harness on the path)
@@ -64,6 +65,11 @@ def main():
             shell = s.start("http://127.0.0.1:5174/flood.html")
             sampler = PeakSampler(shell.process.pid)
             try:
+                s.wait_report("loaded", 120)
+                time.sleep(1)
+                shell_kib, web_kib = sampler.take()
+                print("%-22s shell peak %5.0f MiB, web processes %5.0f MiB"
+                      % ("loaded, before", shell_kib / 1024, web_kib / 1024), flush=True)
                 for phase, name in (("calls", "20,000 calls of 64 KiB"),
                                     ("huge", "1 call of 256 MiB")):
                     result = s.wait_report(phase, 1800)

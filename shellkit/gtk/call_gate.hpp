@@ -4,7 +4,9 @@
 //
 // The gate numbers every page call it lets through in the call's fragment, which the kit never
 // reads: "<address without its fragment>#<number>". Once the shell has answered that call, it
-// sends the page the message CALL_ENDED with the number as its parameter (a GVariant "t").
+// sends the page the message CALL_ENDED with the number as its parameter (a GVariant "t"). An
+// end that reaches a page whose process was replaced meanwhile may free the room of a newer
+// call of the same number early: its lane then holds one call more until that call's own end.
 // A call that the gate stops goes on with the short address "<STOPPED_PREFIX><reason>" in place
 // of its own, which the shell answers with the reason's refusal text: neither a cancelled
 // request (whose error message carries the whole address to the shell) nor the address itself
