@@ -4,8 +4,8 @@ Runs the shell under one private X display (the end-to-end harness) on an admitt
 frame, of a refused origin, sends 20,000 page calls of a 64 KiB argument at once, then one call
 of a 256 MiB argument. It prints the peak resident memory of the shell's own process and of its
 web processes (sampled every 50 ms) once the page has loaded, and then for each phase with the
-time until the frame's last call had its end, how the calls ended, and the latency of the top
-document's calls (one every 100 ms) during the phase.
+time until the frame's last call had its end (and the time its loop took to send them), how
+the calls ended, and the latency of the top document's calls (one every 100 ms) meanwhile.
 
     python3 bench/flood_bench.py <korvane>
 """
@@ -75,10 +75,11 @@ def main():
                     result = s.wait_report(phase, 1800)
                     shell_kib, web_kib = sampler.take()
                     print("%-22s shell peak %5.0f MiB, web processes %5.0f MiB; last end after"
-                          " %6.1f s %s; top document: %d calls, median %.0f ms, max %.0f ms"
+                          " %6.1f s (sent in %.1f s) %s; top document: %d calls, median %.0f ms,"
+                          " max %.0f ms"
                           % (name, shell_kib / 1024, web_kib / 1024, result["ms"] / 1000,
-                             result["ended"], result["calls"], result["median_ms"],
-                             result["max_ms"]), flush=True)
+                             result["sent_ms"] / 1000, result["ended"], result["calls"],
+                             result["median_ms"], result["max_ms"]), flush=True)
             finally:
                 sampler.stop()
                 shell.kill()
