@@ -13,7 +13,6 @@
 #include <webkit/webkit-web-process-extension.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
