@@ -109,9 +109,9 @@ void GtkGui::open_window(const GuiWindow& description) {
   build_web_view_window(window, description);
 }
 
-WebKitWebView* GtkGui::web_view(std::string_view label) const {
+const WebViewWindow* GtkGui::find(std::string_view label) const {
   auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second->web_view;
+  return it == windows_.end() ? nullptr : it->second.get();
 }
 
 const WebViewWindow* GtkGui::find(const WebKitWebView* web_view) const {
@@ -128,8 +128,8 @@ void GtkGui::window_destroyed(const WebViewWindow* window) {
 }
 
 GtkWindow* GtkGui::gtk_window(std::string_view label) const {
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second->window;
+  const WebViewWindow* window = find(label);
+  return window ? window->window : nullptr;
 }
 
 void GtkGui::unminimise(std::string_view label) {

@@ -46,7 +46,7 @@ class GtkGui final : public Gui {
   WebKitWebContext* web_context() const { return web_context_; }
   WebKitNetworkSession* network_session() const { return network_session_; }
   const WebViewWindow* find(const WebKitWebView* web_view) const;
-  WebKitWebView* web_view(std::string_view label) const;  // none once the window is closed
+  const WebViewWindow* find(std::string_view label) const;  // none once the window is closed
   // Forgets a destroyed window and tells the kit.
   void window_destroyed(const WebViewWindow* window);
 

@@ -66,13 +66,26 @@ struct EndedCall {
         number(gate_number(webkit_uri_scheme_request_get_uri(request))) {}
 
   void tell_gate() const {
-    WebKitWebView* web_view = window_label && number ? gui->web_view(*window_label) : nullptr;
-    if (!web_view) return;
+    const WebViewWindow* window = window_label && number ? gui->find(*window_label) : nullptr;
+    if (!window) return;
     webkit_web_view_send_message_to_page(
-        web_view, webkit_user_message_new(CALL_ENDED, g_variant_new_uint64(*number)), nullptr,
+        window->web_view, webkit_user_message_new(CALL_ENDED, g_variant_new_uint64(*number)), nullptr,
         nullptr, nullptr);
   }
 };
+
+// The reply to a call: JSON text with the status of its outcome.
+SchemeAnswer call_answer(bool ok, const std::string& origin, std::string_view json) {
+  return {ok ? 200u : 400u, "application/json", cors_headers(origin),
+          std::vector<std::uint8_t>(json.begin(), json.end())};
+}
+
+// Every bridge request ends here, so that the gate of its page hears of each one.
+void finish_call(WebKitURISchemeRequest* request, const EndedCall& ended,
+                 const SchemeAnswer& answer) {
+  finish_scheme_request(request, answer);
+  ended.tell_gate();
+}
 
 struct PendingAnswer {
   WebKitURISchemeRequest* request;
@@ -84,10 +97,8 @@ struct PendingAnswer {
 
 gboolean finish_on_main_thread(gpointer data) {
   auto* answer = static_cast<PendingAnswer*>(data);
-  finish_scheme_request(answer->request,
-                        {answer->ok ? 200u : 400u, "application/json", cors_headers(answer->origin),
-                         std::vector<std::uint8_t>(answer->json.begin(), answer->json.end())});
-  answer->ended.tell_gate();
+  finish_call(answer->request, answer->ended,
+              call_answer(answer->ok, answer->origin, answer->json));
   g_object_unref(answer->request);
   delete answer;
   return G_SOURCE_REMOVE;
@@ -123,22 +134,17 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
   const WebViewWindow* window = gui.find(webkit_uri_scheme_request_get_web_view(request));
   EndedCall ended(gui, window, request);
   if (const char* refusal = stop_refusal(webkit_uri_scheme_request_get_uri(request))) {
-    const std::string json = '"' + std::string(refusal) + '"';
-    finish_scheme_request(request, {400, "application/json", cors_headers(origin),
-                                    std::vector<std::uint8_t>(json.begin(), json.end())});
-    ended.tell_gate();
+    finish_call(request, ended, call_answer(false, origin, '"' + std::string(refusal) + '"'));
     return;
   }
   std::string method = webkit_uri_scheme_request_get_http_method(request);
   if (method == "OPTIONS") {
-    finish_scheme_request(request, {204, "text/plain", cors_headers(origin), {}});
-    ended.tell_gate();
+    finish_call(request, ended, {204, "text/plain", cors_headers(origin), {}});
     return;
   }
   // The body is never asked for: WebKitGTK crashes when a handler asks for a Blob- or
   // FormData-backed one, which any page, frame or worker can send. The call is in the address.
-  BridgeRequest call{std::move(method), origin,
-                     window ? std::optional<std::string>(window->label) : std::nullopt,
+  BridgeRequest call{std::move(method), origin, ended.window_label,
                      webkit_uri_scheme_request_get_uri(request)};
   gui.host().page_call(call, answer_for(request, std::move(origin), std::move(ended)));
 }

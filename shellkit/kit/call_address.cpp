@@ -1,11 +1,8 @@
 #include "shellkit/kit/call_address.hpp"
 
 #include "lib/url/url.hpp"
-#include "shellkit/kit/gui.hpp"
 
 namespace shellkit {
-
-static_assert(MAX_CALL_ARGUMENTS < detail::MAX_CALL_ADDRESS);
 
 std::optional<CallAddress> read_call_address(std::string_view address) {
   // The engine hands over a serialized URL: its path holds no "?" or "#", so the first of them

@@ -17,11 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "shellkit/kit/gui.hpp"
+
 namespace shellkit {
 
-// The longest percent-encoded arguments text a call may carry; the decoded JSON text is never
-// longer. WebKitGTK passes addresses far longer than this to the handler unchanged.
-inline constexpr std::size_t MAX_CALL_ARGUMENTS = 16 * 1024 * 1024;
+// The bound of a call's arguments, which the web process also knows (gui.hpp).
+using detail::MAX_CALL_ARGUMENTS;
 
 // The parts of a page call's address: the command key (the path without its leading "/",
 // percent-decoded) and the query as it travels (percent-encoded), none when the address has no

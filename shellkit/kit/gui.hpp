@@ -5,6 +5,7 @@
 // there (a later launch handing over) never loads or starts the GUI libraries. Only plain
 // types and the two interfaces below cross it: the layer carries no code of the kit.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -23,10 +24,13 @@ namespace shellkit::detail {
 inline constexpr char OWN_SCHEME[] = "shellkit";
 inline constexpr char BRIDGE_SCHEME[] = "shellkit-ipc";
 
-// The longest address of a page call: arguments at their bound (MAX_CALL_ARGUMENTS of
-// call_address.hpp) after the scheme, the host and a key of up to 64 KiB. The web process stops
-// a longer one before it reaches the kit.
-inline constexpr std::size_t MAX_CALL_ADDRESS = 16 * 1024 * 1024 + 64 * 1024;
+// The longest percent-encoded arguments text a page call may carry (call_address.hpp); the
+// decoded JSON text is never longer. WebKitGTK passes addresses far longer than this to the
+// handler unchanged.
+inline constexpr std::size_t MAX_CALL_ARGUMENTS = 16 * 1024 * 1024;
+// The longest address of a page call: arguments at their bound after the scheme, the host and a
+// key of up to 64 KiB. The web process stops a longer one before it reaches the kit.
+inline constexpr std::size_t MAX_CALL_ADDRESS = MAX_CALL_ARGUMENTS + 64 * 1024;
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
